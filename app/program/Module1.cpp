@@ -37,6 +37,21 @@ std::string CommandLineText(int argc, const char* const* argv) {
   return vb::Trim(line);
 }
 
+namespace {
+
+// What the user can do about a per-user data folder in the program folder: set XDG_DATA_HOME
+// (or HOME, when XDG_DATA_HOME is not in use) to a folder outside it; unsetting XDG_DATA_HOME
+// is offered only where the default folder it falls back on lies outside.
+std::string DataFolderAdvice(const std::string& programFolder) {
+  if (modDataIO::XdgDataHome().empty()) return "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder.";
+  const std::string fallback = modDataIO::DefaultDataHome();
+  if (savefile::FolderWithin(fallback + "/Kestrin/", programFolder))
+    return "Set XDG_DATA_HOME to a folder outside the program folder.";
+  return "Set XDG_DATA_HOME to a folder outside the program folder, or unset it to use " + fallback + ".";
+}
+
+}  // namespace
+
 StartResult StartUp(const std::string& commandLine) {
   std::string step;
   StartResult result = StartResult::kFailed;
@@ -44,16 +59,30 @@ StartResult StartUp(const std::string& commandLine) {
       "Module1.Main()", [&] { return step + " failed"; }, ui::kCritical,
       [&] {
         // The program never writes into its program folder, whatever XDG_DATA_HOME names:
-        // a per-user data folder in it is refused before anything is read or created.
+        // a per-user data folder in it is refused before anything is read or created. Nor can
+        // the folder be created through a link to a missing folder: that is named, not the
+        // "File exists" its creation would fail with.
         const std::string dataFolder = modDataIO::GetAppDataFolder();
         const std::string programFolder = frmMain::ProgramFolder();
-        if (savefile::FolderWithin(dataFolder, programFolder)) {
-          ui::host().messageBox(
-              savefile::ProgramFolderRefusal("The per-user data folder " + dataFolder, programFolder) +
-                  ": nothing is written there, and the program ends.\nSet XDG_DATA_HOME to a "
-                  "folder outside the program folder, or unset it to use " +
-                  modDataIO::GetUserProfileFolder() + ".local/share.",
-              ui::kCritical, "");
+        const modDataIO::DanglingLink dangling = modDataIO::FindDanglingLink(dataFolder);
+        const std::string missing =
+            dangling.link.empty() ? std::string()
+                                  : "The per-user data folder " + dataFolder + " cannot be created: the link " +
+                                        dangling.link + " on its way points to the missing folder " + dangling.target;
+        if (savefile::FolderWithin(dangling.link.empty() ? dataFolder : dangling.target, programFolder)) {
+          const std::string subject =
+              missing.empty() ? "The per-user data folder " + dataFolder : missing + ", and that folder";
+          ui::host().messageBox(savefile::ProgramFolderRefusal(subject, programFolder) +
+                                    ": nothing is written there, and the program ends.\n" +
+                                    DataFolderAdvice(programFolder),
+                                ui::kCritical, "");
+          return;
+        }
+        if (!missing.empty()) {
+          ui::host().messageBox(missing +
+                                    ". Nothing is written, and the program ends.\nCreate that folder, or set "
+                                    "XDG_DATA_HOME to another folder.",
+                                ui::kCritical, "");
           return;
         }
         gSettingsFile = dataFolder + "GlobalSettings.xml";

@@ -1,6 +1,7 @@
 // Folders of the program, the lock of the scratch folder and the globals of modDataIO.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "app/storage/modpublic.h"
 #include "kestrin_version.h"
 #include "libs/vb/vberror.h"
+#include "platform/savefile/save_file.h"
 
 namespace modDataIO {
 
@@ -55,11 +57,33 @@ std::string GetUserProfileFolder() {
   return WithSlash(home);
 }
 
-std::string GetAppDataFolder() {
+std::string XdgDataHome() {
   // XDG: a relative XDG_DATA_HOME is invalid and ignored.
   std::string base = EnvOrEmpty("XDG_DATA_HOME");
-  if (base.empty() || base.front() != '/') base = GetUserProfileFolder() + ".local/share";
-  return WithSlash(base) + "Kestrin/";
+  return base.empty() || base.front() != '/' ? std::string() : base;
+}
+
+std::string DefaultDataHome() { return GetUserProfileFolder() + ".local/share"; }
+
+std::string GetAppDataFolder() {
+  const std::string base = XdgDataHome();
+  return WithSlash(base.empty() ? DefaultDataHome() : base) + "Kestrin/";
+}
+
+DanglingLink FindDanglingLink(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path at;
+  for (const fs::path& part : fs::absolute(folder, ec).lexically_normal()) {
+    if (part.empty()) continue;
+    at /= part;
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0) return {};  // nothing further along exists
+    struct stat target {};
+    if (S_ISLNK(link.st_mode) && ::stat(at.c_str(), &target) != 0 && errno == ENOENT)
+      return {at.string(), savefile::SaveTarget(at.string()).lexically_normal().string()};
+  }
+  return {};
 }
 
 std::string GetTempFolder() { return GetAppDataFolder() + "Temp/"; }

@@ -56,8 +56,20 @@ inline const std::string gDefaultProjectName = "untitled";
 
 // ---------------------------------------------------------------------------------------
 // Folders. Every result ends with "/".
-std::string GetAppFolder();          // the folder of the running executable
-std::string GetAppDataFolder();      // $XDG_DATA_HOME/Kestrin/ (default ~/.local/share/Kestrin/)
+std::string GetAppFolder();      // the folder of the running executable
+std::string GetAppDataFolder();  // $XDG_DATA_HOME/Kestrin/ (default ~/.local/share/Kestrin/)
+// XDG_DATA_HOME as the per-user data folder takes it: "" when it is unset, empty or relative,
+// where DefaultDataHome() is used instead. These two do not end with "/".
+std::string XdgDataHome();
+std::string DefaultDataHome();  // $HOME/.local/share
+// A link on the way to a folder that points to nothing: the first link of the folder's path
+// (from the root) whose target, after every further link, does not exist, and that target.
+// Creating the folder would fail on it with "File exists". Both empty when there is none.
+struct DanglingLink {
+  std::string link;
+  std::string target;
+};
+DanglingLink FindDanglingLink(const std::string& folder);
 std::string GetUserProfileFolder();  // $HOME/
 std::string GetTempFolder();         // GetAppDataFolder() + "Temp/": the scratch folder
 std::string DataFolder();            // the scratch folder in use (gScratchPath)

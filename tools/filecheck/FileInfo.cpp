@@ -129,14 +129,24 @@ bool FileInfo::LoadCrcFile(const std::string& file) {
     const std::string reason = "No file was checked: the input file " + file + " names no file for this system";
     return refuse(reason, reason);
   }
-  // A section that has lost its file name stands for a file that is never checked: the list
-  // cannot be read whole. Its row stays, and the named files are still checked.
+  // A section that has lost its file name stands for a file that is never checked; one that
+  // has lost its CRC or its Size, as the last section of a list cut inside it has, for a file
+  // that cannot be checked as listed: either way the list cannot be read whole. The section is
+  // named by its header and line (a nameless one first); every row stays, and the named files
+  // are still checked.
+  const auto refuseSection = [&](const crclist::ListedFile& listed, const std::string& lacks) {
+    const std::string reason = "Unable to read the whole input file " + file + ": the section [" + listed.section +
+                               "] on line " + std::to_string(listed.line) + " " + lacks;
+    return refuse(reason, reason);
+  };
   const auto nameless = std::find_if(taken.begin(), taken.end(),
                                      [](const crclist::ListedFile& f) { return modChecker::Trim(f.name).empty(); });
-  if (nameless != taken.end()) {
-    const std::string reason = "Unable to read the whole input file " + file + ": the section [" + nameless->section +
-                               "] on line " + std::to_string(nameless->line) + " names no file";
-    return refuse(reason, reason);
+  if (nameless != taken.end()) return refuseSection(*nameless, "names no file");
+  for (const crclist::ListedFile& listed : taken) {
+    const bool noCrc = IniGetCRC(listed.section, file).empty();
+    const bool noSize = Ini(file).Get(listed.section, "Size").empty();
+    if (noCrc || noSize)
+      return refuseSection(listed, noCrc && noSize ? "has no CRC and no Size" : noCrc ? "has no CRC" : "has no Size");
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "app/program/Module1.h"
 #include "app/program/clsProgram.h"
@@ -147,6 +148,98 @@ TEST_F(StartUp, ADataFolderInTheProgramFolderEndsTheProgramWithoutWritingAnythin
   QWidget owner;
   RenderMessage(host_.messages[0], owner, "data_folder_in_program_folder");
   setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+  modpublic::gAppPath = previousApp;
+}
+
+// The per-user data folder's real problem, named before anything is created: a link on its way
+// to a missing folder is named with that folder (the program-folder refusal where the missing
+// folder lies in the program folder); where the program folder holds the default folder, the
+// advice is to set XDG_DATA_HOME or HOME elsewhere, and unsetting XDG_DATA_HOME is no advice.
+TEST_F(StartUp, TheDataFolderProblemIsNamedForWhatItIs) {
+  const fs::path program = work_ / "program";
+  const fs::path outside = work_ / "outside";
+  fs::create_directories(program / "data");
+  fs::create_directories(outside);
+  std::ofstream(program / "ECO.DAT") << "shipped";
+  fs::create_directory_symlink(program / "gone", work_ / "into");       // into the program folder
+  fs::create_directory_symlink(work_ / "missing", outside / "away");    // to a missing folder outside
+  fs::create_directory_symlink("../missing/deeper", outside / "rel");   // relative, its parent missing too
+  fs::create_directory_symlink(outside / "away", outside / "chain");    // a link to the link
+  fs::create_directory_symlink(program / "gone", outside / "Kestrin");  // the data folder itself
+  const auto before = FolderDigest(work_);
+  const std::string previousApp = modpublic::gAppPath;
+  const std::string previousData = std::getenv("XDG_DATA_HOME");
+  const bool hadHome = std::getenv("HOME") != nullptr;
+  const std::string home = hadHome ? std::getenv("HOME") : "";
+  modpublic::gAppPath = program.string() + "/";
+
+  const std::string refused =
+      ", which holds the program's own files: nothing is written there, and the program ends.\n";
+  const std::string notCreated =
+      ". Nothing is written, and the program ends.\nCreate that folder, or set "
+      "XDG_DATA_HOME to another folder.";
+  const auto viaLink = [](const fs::path& data, const fs::path& link, const fs::path& target) {
+    return "The per-user data folder " + data.string() + "/Kestrin/ cannot be created: the link " + link.string() +
+           " on its way points to the missing folder " + target.string();
+  };
+  const struct {
+    std::optional<std::string> xdg;  // none: unset
+    std::string home;
+    std::string says;
+  } cases[] = {
+      {(work_ / "into").string(), home,
+       viaLink(work_ / "into", work_ / "into", program / "gone") + ", and that folder is in the program folder " +
+           program.string() + refused +
+           "Set XDG_DATA_HOME to a folder outside the program folder, or unset it to use " + home + "/.local/share."},
+      {(outside / "away").string(), home, viaLink(outside / "away", outside / "away", work_ / "missing") + notCreated},
+      {(outside / "rel").string(), home,
+       viaLink(outside / "rel", outside / "rel", work_ / "missing" / "deeper") + notCreated},
+      {(outside / "chain").string(), home,
+       viaLink(outside / "chain", outside / "chain", work_ / "missing") + notCreated},
+      {(outside / "away" / "sub").string(), home,
+       viaLink(outside / "away" / "sub", outside / "away", work_ / "missing") + notCreated},
+      {outside.string(), program.string(),
+       "The per-user data folder " + outside.string() + "/Kestrin/ cannot be created: the link " +
+           (outside / "Kestrin").string() + " on its way points to the missing folder " + (program / "gone").string() +
+           ", and that folder is in the program folder " + program.string() + refused +
+           "Set XDG_DATA_HOME to a folder outside the program folder."},
+      // HOME in the program folder, XDG_DATA_HOME not in use: unsetting it would change nothing.
+      {std::nullopt, program.string(),
+       "The per-user data folder " + program.string() + "/.local/share/Kestrin/ is in the program folder " +
+           program.string() + refused + "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder."},
+      {"", program.string() + "/data",
+       "The per-user data folder " + program.string() + "/data/.local/share/Kestrin/ is in the program folder " +
+           program.string() + refused + "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder."},
+      {"relative/data", program.string(),
+       "The per-user data folder " + program.string() + "/.local/share/Kestrin/ is in the program folder " +
+           program.string() + refused + "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder."},
+      // Both XDG_DATA_HOME and the default folder in the program folder.
+      {(program / "data").string(), program.string(),
+       "The per-user data folder " + program.string() + "/data/Kestrin/ is in the program folder " + program.string() +
+           refused + "Set XDG_DATA_HOME to a folder outside the program folder."},
+  };
+  std::vector<ui::RecordingHost::Message> shown;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xdg.value_or("(unset)"));
+    host_.messages.clear();
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.home.c_str(), 1);
+    EXPECT_EQ(Module1::StartUp(""), Module1::StartResult::kFailed);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, c.says);
+    EXPECT_EQ(host_.messages[0].style, ui::kCritical);
+    EXPECT_EQ(FolderDigest(work_), before);
+    shown.push_back(host_.messages[0]);
+  }
+  QWidget owner;
+  RenderMessage(shown[0], owner, "data_folder_link_into_program_folder");
+  RenderMessage(shown[1], owner, "data_folder_link_missing");
+  RenderMessage(shown[6], owner, "data_folder_home_in_program_folder");
+  setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+  if (hadHome) setenv("HOME", home.c_str(), 1);
   modpublic::gAppPath = previousApp;
 }
 

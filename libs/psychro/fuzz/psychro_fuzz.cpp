@@ -8,7 +8,14 @@
 // - a pressure not finite or not above zero is error 5 in every routine that uses it, and a
 //   complete-state operation (or MinimumVPSH) then leaves all its arguments as they were;
 // - the wet bulb of air that exists (a pressure of 1 to 100 psia, a humidity ratio of 0 to 10,
-//   a dry bulb of -100 to 1000 F) is no error and lies within 0.1 F of a root of its equation.
+//   a dry bulb of -100 to 1000 F) is no error and lies within 0.1 F of the root of its equation
+//   below the top of the fitted water curve (about 396.6 F; past it the curve falls again and
+//   holds a second, false root);
+// - so is the wet bulb of the complete-state operations that compute one (Psy_ALL_DB_EN,
+//   Psy_ALL_DB_RH, Psy_ALL_DB_SH) for their inputs made finite with a dry bulb of -100 to 1000 F,
+//   at a pressure of 4 to 100 psia (above the saturation pressure at 150 F, the top of the
+//   temperatures their limiters allow), checked against their own dry bulb and humidity ratio.
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -59,22 +66,46 @@ void Require(bool ok) {
 
 bool PressureValid(float p) { return std::isfinite(p) && p > 0.0f; }
 
+// The top of the fitted water curve, where its exponent stops rising: bisected here on the
+// curve itself, so that the check does not take the library's word for it.
+double WaterCurveTop() {
+  double lo = 200.0;
+  double hi = 600.0;
+  const auto rising = [](double t) { return damplo::WaterExponent(t + 1e-6) > damplo::WaterExponent(t - 1e-6); };
+  for (int i = 0; i < 60; ++i) (rising(0.5 * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
+  return lo;
+}
+const double kWaterCurveTop = WaterCurveTop();
+
 // The residual of the wet-bulb equation at tw in double, on the library's own curve: the
 // saturation humidity the psychrometric equation asks for less the one at tw; minus infinity
-// where no saturated air exists at tw.
+// where no saturated air exists at tw, and past the top of the water curve, whose falling side
+// is no saturation curve.
 double WetBulbResidual(double p, double t, double w, double tw) {
+  if (tw > kWaterCurveTop) return -INFINITY;
   const double ps = damplo::OverWater(tw) ? damplo::SatPresOverWater(tw) : damplo::SatPresOverIce(tw);
   if (!(ps < p)) return -INFINITY;
   const double asked = (1093.0 * w + (0.24 + 0.444 * w) * t - (w + 0.24) * tw) / (1093.0 - 0.556 * tw);
   return asked - 0.62198 * ps / (p - ps);
 }
 
+// tw lies within 0.1 F of the root of the wet-bulb equation below the top of the water curve:
+// the residual changes sign between tw - 0.1 and tw + 0.1 (or the top, where that is nearer).
+void RequireWetBulbRoot(double p, double t, double w, double tw) {
+  Require(WetBulbResidual(p, t, w, tw - 0.1) > 0.0);
+  Require(WetBulbResidual(p, t, w, std::min(tw + 0.1, kWaterCurveTop)) < 0.0);
+}
+
 using StateOperation = void (*)(float, float&, float&, float&, float&, float&, float&, float&, float&);
 
-void CompleteState(StateOperation op, float p, Args& args) {
+// A complete-state operation; humidity is the index among its arguments after the pressure of
+// the humidity ratio of an operation whose last argument is the wet bulb, or -1.
+void CompleteState(StateOperation op, float p, Args& args, int humidity = -1) {
   std::array<float, 8> v{};
   for (float& x : v) x = args.Float();
   const std::array<float, 8> passed = v;
+  const bool exists = humidity >= 0 && p >= 4.0f && p <= 100.0f && passed[0] >= -100.0f && passed[0] <= 1000.0f &&
+                      std::isfinite(passed[1]);
   try {
     op(p, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   } catch (const PsychroError& e) {
@@ -82,11 +113,13 @@ void CompleteState(StateOperation op, float p, Args& args) {
       Require(e.Number() == PsychroError::kInvalidProcedureCall);
       Require(std::memcmp(v.data(), passed.data(), sizeof v) == 0);
     }
+    Require(!exists);
     throw;
   }
   Require(PressureValid(p));
   // Outputs are finite; the inputs were limited (Psy_ALL_DB_EN keeps the caller's dry bulb).
   for (std::size_t i = 2; i < v.size(); ++i) Require(std::isfinite(v[i]));
+  if (exists) RequireWetBulbRoot(p, v[0], v[static_cast<std::size_t>(humidity)], v[7]);
 }
 
 void WetBulb(float p, float t, float w) {
@@ -101,8 +134,7 @@ void WetBulb(float p, float t, float w) {
   const bool exists = p >= 1.0f && p <= 100.0f && w >= 0.0f && w <= 10.0f && t >= -100.0f && t <= 1000.0f;
   if (!exists) return;
   Require(error == 0);
-  Require(WetBulbResidual(p, t, w, tw - 0.1) > 0.0);
-  Require(WetBulbResidual(p, t, w, tw + 0.1) < 0.0);
+  RequireWetBulbRoot(p, t, w, tw);
 }
 
 void Call(uint8_t op, Args& a) {
@@ -123,11 +155,11 @@ void Call(uint8_t op, Args& a) {
   const float z = a.Float();
   switch (op % 28) {
     case 0:
-      return CompleteState(&P::Psy_ALL_DB_EN, p, a);
+      return CompleteState(&P::Psy_ALL_DB_EN, p, a, 4);
     case 1:
-      return CompleteState(&P::Psy_ALL_DB_RH, p, a);
+      return CompleteState(&P::Psy_ALL_DB_RH, p, a, 4);
     case 2:
-      return CompleteState(&P::Psy_ALL_DB_SH, p, a);
+      return CompleteState(&P::Psy_ALL_DB_SH, p, a, 1);
     case 3:
       return CompleteState(&P::Psy_ALL_DB_WB, p, a);
     case 4:

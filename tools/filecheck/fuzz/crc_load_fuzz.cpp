@@ -1,17 +1,23 @@
 // Writes arbitrary bytes as a list file in a temporary folder and reads it whole through
 // FileInfo::LoadCrcFile, with every refusal the reader makes. Nothing may crash, hang or trip a
-// sanitizer. A list taken has a numbered row with a file name for every section taken here and
-// says whether its completeness could be checked; a list refused says why, once, and the same
-// in its box as for the report. A byte-order mark put before the bytes changes nothing.
+// sanitizer. A list taken has a numbered row with a file name for every section taken here,
+// and a CRC and a Size for each; whether its completeness could be checked follows its count
+// line, read here on its own: a counted list taken has as many sections as its count line says.
+// A list refused says why, once, and the same in its box as for the report. The list behind
+// zero, one and two byte-order marks is read alike.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/ui.h"
 #include "tools/filecheck/FileInfo.h"
@@ -39,6 +45,57 @@ class ListFolder {
  private:
   std::string path_;
 };
+
+constexpr std::string_view kMark = "\xEF\xBB\xBF";
+
+// The bytes without the byte-order marks before them.
+std::string_view WithoutMarks(std::string_view bytes) {
+  while (bytes.substr(0, kMark.size()) == kMark) bytes.remove_prefix(kMark.size());
+  return bytes;
+}
+
+// The lines of the list after its marks, without their line ends (LF or CR LF).
+std::vector<std::string_view> Lines(std::string_view bytes) {
+  bytes = WithoutMarks(bytes);
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const size_t end = std::min(bytes.find('\n'), bytes.size());
+    std::string_view line = bytes.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    bytes.remove_prefix(std::min(end + 1, bytes.size()));
+  }
+  return lines;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The count of a list's count line, "; files listed: <count>" with blanks around it; nothing
+// when the first line is no count line. -1 for a count that is no whole number.
+std::optional<long long> CountOnFirstLine(std::string_view bytes) {
+  const std::vector<std::string_view> lines = Lines(bytes);
+  if (lines.empty()) return std::nullopt;
+  const std::string_view first = TrimBlanks(lines[0]);
+  constexpr std::string_view kPrefix = "; files listed: ";
+  if (first.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  const std::string_view digits = TrimBlanks(first.substr(kPrefix.size()));
+  long long count = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return -1;
+  return count;
+}
+
+// The section headers of the list, for any system: "[" first and "]" last on their line.
+long long SectionHeaders(std::string_view bytes) {
+  long long headers = 0;
+  for (const std::string_view line : Lines(bytes))
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') ++headers;
+  return headers;
+}
 
 const std::string& ListFolderPath() {
   static const ListFolder folder;
@@ -72,11 +129,16 @@ Read LoadList(std::string_view bytes) {
   if (read.taken) {
     if (!read.error.empty() || !host.messages.empty() || read.grid.size() < 2) std::abort();
     if (read.grid.size() - 1 != crclist::ScanSections(bytes, modChecker::GetWindowsVersionName()).size()) std::abort();
+    const crclist::IniFile keys(bytes);
     for (size_t r = 1; r < read.grid.size(); ++r) {
       if (read.grid[r][checker::kColNumber] != std::to_string(r)) std::abort();
       if (modChecker::Trim(read.grid[r][checker::kColName]).empty()) std::abort();
+      const std::string& section = read.grid[r][checker::kColSection];
+      if (keys.Get(section, "CRC").empty() || keys.Get(section, "Size").empty()) std::abort();
     }
-    if (read.note.empty() == !crclist::HasCountLine(bytes)) std::abort();
+    const std::optional<long long> count = CountOnFirstLine(bytes);
+    if (read.note.empty() != count.has_value()) std::abort();
+    if (count && *count != SectionHeaders(bytes)) std::abort();
   } else {
     if (read.error.empty() || host.messages.size() != 1 || host.messages[0].text != read.error) std::abort();
   }
@@ -87,11 +149,20 @@ Read LoadList(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const Read plain = LoadList(input);
-  if (size + 3 > crclist::kMaxListBytes) return 0;
-  const Read marked = LoadList("\xEF\xBB\xBF" + std::string(input));
-  if (marked.taken != plain.taken || marked.error != plain.error || marked.note != plain.note ||
-      marked.grid != plain.grid)
-    std::abort();
+  if (size + 2 * kMark.size() > crclist::kMaxListBytes) {
+    LoadList(input);
+    return 0;
+  }
+  // The list behind no mark, one and two (an editor may add a mark, and another to a list that
+  // has one), and as given: each is read alike.
+  const std::string list(WithoutMarks(input));
+  const Read plain = LoadList(list);
+  std::vector<std::string> marked = {std::string(kMark) + list, std::string(kMark) + std::string(kMark) + list};
+  if (list.size() != size) marked.emplace_back(input);  // with marks of its own
+  for (const std::string& bytes : marked) {
+    const Read read = LoadList(bytes);
+    if (read.taken != plain.taken || read.error != plain.error || read.note != plain.note || read.grid != plain.grid)
+      std::abort();
+  }
   return 0;
 }

@@ -162,6 +162,48 @@ TEST_F(LoadCrcFileTest, ListWithoutSectionsIsRefusedAndLeavesTheHeaderRow) {
   EXPECT_EQ(info.Grid1()[0][checker::kColNumber], "File #");
 }
 
+// A section for this system without its CRC or its Size key, as a list cut inside its last
+// section leaves it, makes the list one that cannot be read whole: refused with one box naming
+// the first such section and its line. Every row stays and the named files are still checked.
+TEST_F(LoadCrcFileTest, SectionWithoutItsCrcOrSizeIsNamedAndTheFilesAreStillChecked) {
+  fixture::MakeInstallation(dir_.path());
+  const std::string good = "[good.dll]\nCRC=CBF43926\nSize=9\n\n";
+  const struct {
+    std::string text;
+    const char* error;  // after the list's path; "" for a list read whole
+  } cases[] = {
+      {crclist::CountLine(2) + "\n" + good + "[empty.txt]\n",
+       ": the section [empty.txt] on line 6 has no CRC and no Size"},
+      {crclist::CountLine(2) + "\n" + good + "[empty.txt]\nCRC=0\n", ": the section [empty.txt] on line 6 has no Size"},
+      {crclist::CountLine(2) + "\r\n" + good + "[empty.txt]\r\nCRC=0\r\nSize=\r\n",
+       ": the section [empty.txt] on line 6 has no Size"},
+      {"[empty.txt]\nSize=0\nVERSION=1.0\n" + good, ": the section [empty.txt] on line 1 has no CRC"},
+      // Keys in any case and order; a section for another system needs neither.
+      {"[empty.txt:Linux]\nsize=0\ncrc=0\n[other.dll:Windows 95]\n" + good, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    host_.messages.clear();
+    const std::string list = dir_.str() + "/keys.crc";
+    fixture::WriteFile(list, c.text);
+    FileInfo info;
+    const bool whole = *c.error == '\0';
+    EXPECT_EQ(fixture::LoadAndVerify(info, list), whole);
+    EXPECT_EQ(info.ListError(), whole ? "" : "Unable to read the whole input file " + list + c.error);
+    ASSERT_EQ(host_.messages.size(), whole ? 0u : 1u);
+    if (!whole) {
+      EXPECT_EQ(host_.messages[0].text, info.ListError());
+    }
+    const checker::Grid& g = info.Grid1();
+    ASSERT_EQ(g.size(), 3u);
+    const size_t goodRow = g[1][checker::kColName] == "good.dll" ? 1 : 2;
+    EXPECT_EQ(g[goodRow][checker::kColName], "good.dll");
+    EXPECT_EQ(g[goodRow][checker::kColStatus], "OK ");
+    EXPECT_EQ(g[3 - goodRow][checker::kColName], "empty.txt");
+    EXPECT_EQ(g[3 - goodRow][checker::kColCurrentSize], "0");
+  }
+}
+
 TEST_F(LoadCrcFileTest, UnreadableListShowsTheErrorAndAddsNoRows) {
   FileInfo info;
   info.InitGrid();

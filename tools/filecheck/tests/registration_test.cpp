@@ -146,8 +146,9 @@ TEST_F(RegistrationTest, FoundByNameWithABadRegistration) {
     reg.keys[k] = "";
   const std::string list = d + "/SETUP.CRC";
   fixture::WriteFile(list,
-                     "[lib.dll]\nCLSID={GONE}\n[lib.dll:linux]\nCLSID={NOLANG}\nCLSIDVer=1.0\n"
-                     "[lib.dll: Linux ]\nCLSID={EMPTY}\nCLSIDVer=1.0\n");
+                     "[lib.dll]\nCLSID={GONE}\nCRC=8CDC1683\nSize=1\n"
+                     "[lib.dll:linux]\nCLSID={NOLANG}\nCLSIDVer=1.0\nCRC=8CDC1683\nSize=1\n"
+                     "[lib.dll: Linux ]\nCLSID={EMPTY}\nCLSIDVer=1.0\nCRC=8CDC1683\nSize=1\n");
   FileInfo info;
   info.InitGrid();
   ASSERT_TRUE(info.LoadCrcFile(list));

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <regex>
@@ -91,7 +92,7 @@ TEST(Unattended, FixtureInstallationReportAndExitCodes) {
   EXPECT_EQ(text.substr(title.length(0)), fixture::ExpectedReportBody(dir.str(), modChecker::GetOsDisplayName()));
 
   // Only good files, the switch after the list: exit code 0.
-  fixture::WriteFile(dir.path() / "good.crc", "[good.dll]\nCRC=CBF43926\n[empty.txt]\nCRC=0\n");
+  fixture::WriteFile(dir.path() / "good.crc", "[good.dll]\nCRC=CBF43926\nSize=9\n[empty.txt]\nCRC=0\nSize=0\n");
   run = RunVeritor(dir.str(), "good.crc /s");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(fs::exists(dir.path() / "crc001.txt"));
@@ -118,9 +119,18 @@ TEST(Unattended, ExitCodesOfTheLists) {
   ASSERT_GT(shipped.size(), 1000u);
   const size_t lastSection = shipped.rfind("\n[");
   ASSERT_NE(lastSection, std::string::npos);
+  // The last section's header, its line and the ends of its header and CRC lines: the count
+  // line cannot see a cut after either, as the last section's name is whole.
+  const size_t headerEnd = shipped.find('\n', lastSection + 1);
+  const size_t crcEnd = shipped.find('\n', headerEnd + 1);
+  ASSERT_NE(crcEnd, std::string::npos);
+  ASSERT_EQ(shipped.substr(headerEnd + 1, 4), "CRC=");
+  const std::string lastHeader = shipped.substr(lastSection + 1, headerEnd - lastSection - 1);
+  const std::string lastLine =
+      std::to_string(std::count(shipped.begin(), shipped.begin() + static_cast<long>(lastSection) + 1, '\n') + 1);
   fs::create_directory(dir.path() / "folder.crc");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo.crc").c_str(), 0600), 0);
-  const std::string good = "[good.dll]\nCRC=CBF43926\nSize=9\n\n[empty.txt]\nCRC=0\n";
+  const std::string good = "[good.dll]\nCRC=CBF43926\nSize=9\n\n[empty.txt]\nCRC=0\nSize=0\n";
   const std::string counted = crclist::CountLine(2) + "\n" + good;
   std::string random(4096, '\0');
   std::mt19937 bits(41);
@@ -131,7 +141,7 @@ TEST(Unattended, ExitCodesOfTheLists) {
     const char* name;
     std::optional<std::string> text;  // none: the path is there already (a folder, a FIFO)
     int code;
-    const char* says;  // on stderr
+    std::string says;  // on stderr
     bool unchecked;    // the report says the list's completeness could not be checked
   } cases[] = {
       // The build's own list in a folder without its files: read whole, every file fails.
@@ -139,23 +149,28 @@ TEST(Unattended, ExitCodesOfTheLists) {
       {"counted.crc", counted, 0, "", false},
       {"noend.crc", counted.substr(0, counted.size() - 1), 0, "", false},
       {"freetext.crc",
-       crclist::CountLine(2) +
-           "\nThe files of the fixture\n[good.dll]\nCRC=CBF43926\nchecked everywhere\n[empty.txt]\nCRC=0\n",
+       crclist::CountLine(2) + "\nThe files of the fixture\n[good.dll]\nCRC=CBF43926\nSize=9\n" +
+           "checked everywhere\n[empty.txt]\nCRC=0\nSize=0\n",
        0, "", false},
       {"uncounted.crc", good, 0, "could not be checked", true},
-      {"lostsection.crc", "[good.dll]\nCRC=CBF43926\n", 0, "could not be checked", true},
+      {"lostsection.crc", "[good.dll]\nCRC=CBF43926\nSize=9\n", 0, "could not be checked", true},
       {"countmore.crc", crclist::CountLine(3) + "\n" + good, 2, "it names 2 files where its first line says 3", false},
       {"cutsection.crc", shipped.substr(0, lastSection + 1), 2, "files where its first line says", false},
       {"cut100.crc", shipped.substr(0, 100), 2, "files where its first line says", false},
+      {"cutheader.crc", shipped.substr(0, headerEnd + 1), 2,
+       "the section " + lastHeader + " on line " + lastLine + " has no CRC and no Size", false},
+      {"cutcrc.crc", shipped.substr(0, crcEnd + 1), 2,
+       "the section " + lastHeader + " on line " + lastLine + " has no Size", false},
       {"twice.crc", crclist::CountLine(3) + "\n" + good + "[good.dll]\nCRC=00000000\n", 2,
        "it names good.dll in two sections", false},
       {"samekey.crc", crclist::CountLine(2) + "\n[good.dll:Linux]\nCRC=CBF43926\n[GOOD.DLL:linux]\nCRC=0\n", 2,
        "it names GOOD.DLL in two sections", false},
       // Sections of their own, each read with its own values: both rows are checked.
-      {"twosections.crc", crclist::CountLine(2) + "\n[good.dll]\nCRC=CBF43926\n[good.dll:Linux]\nCRC=0\n", 1, "",
+      {"twosections.crc",
+       crclist::CountLine(2) + "\n[good.dll]\nCRC=CBF43926\nSize=9\n[good.dll:Linux]\nCRC=0\nSize=0\n", 1, "", false},
+      {"othersystem.crc",
+       crclist::CountLine(2) + "\n[good.dll:Windows 95]\nCRC=1\n[good.dll:Linux]\nCRC=CBF43926\nSize=9\n", 0, "",
        false},
-      {"othersystem.crc", crclist::CountLine(2) + "\n[good.dll:Windows 95]\nCRC=1\n[good.dll:Linux]\nCRC=CBF43926\n", 0,
-       "", false},
       {"missing.crc", std::nullopt, 2, "No such file or directory", false},
       {"empty.crc", std::string(), 2, "the list is empty", false},
       {"garbage.crc",
@@ -168,13 +183,14 @@ TEST(Unattended, ExitCodesOfTheLists) {
       // A byte-order mark before the count line hides neither the line nor a cut.
       {"bom.crc", kByteOrderMark + counted, 0, "", false},
       {"bomcut.crc", kByteOrderMark + shipped.substr(0, lastSection + 1), 2, "files where its first line says", false},
-      {"bomfirst.crc", kByteOrderMark + "[changed.dat]\nCRC=CBF43926\n" + good, 1, "could not be checked", true},
+      {"bomfirst.crc", kByteOrderMark + "[changed.dat]\nCRC=CBF43926\nSize=9\n" + good, 1, "could not be checked",
+       true},
       // Nor do two marks, as an editor leaves that adds its mark to a list that has one.
       {"bomonly.crc", kByteOrderMark + kByteOrderMark + "\r\n", 2, "the list is empty", false},
       {"bom2.crc", kByteOrderMark + kByteOrderMark + counted, 0, "", false},
       {"bom2cut.crc", kByteOrderMark + kByteOrderMark + shipped.substr(0, lastSection + 1), 2,
        "files where its first line says", false},
-      {"bom2first.crc", kByteOrderMark + kByteOrderMark + "[changed.dat]\nCRC=CBF43926\n" + good, 1,
+      {"bom2first.crc", kByteOrderMark + kByteOrderMark + "[changed.dat]\nCRC=CBF43926\nSize=9\n" + good, 1,
        "could not be checked", true},
       // Nothing left to check on this system: no file checked is no pass.
       {"othersystemonly.crc", crclist::CountLine(2) + "\n[good.dll:Windows 95]\nCRC=1\n[empty.txt:Windows NT 4.0]\n", 2,
