@@ -73,6 +73,11 @@ class frmMain {
     bool weightingFactors = false;
     std::string failure;
   };
+  // How a calculation behind the progress window ended.
+  struct CalcRun {
+    bool done = false;      // ran to its end without input or calculation errors, not cancelled
+    bool canceled = false;  // Cancel clicked, also one read as the calculation ended
+  };
 
   // The window as the logic uses it.
   class View {
@@ -120,6 +125,9 @@ class frmMain {
     virtual ReportRun ShowReportViewer(int16_t reportType) = 0;
   };
 
+  // The Reports command cancelled in its economics calculation, before the viewer opens.
+  static constexpr const char* kReportsCancelled =
+      "The report run was cancelled; no report was made. Click Reports to run it again.";
   static constexpr const char* kInvalidInput =
       "Invalid input data exists in red areas, the action can not be completed. ";
   static constexpr const char* kNotAProjectFile = "The selected file is not a valid project file";
@@ -184,13 +192,16 @@ class frmMain {
   // ---- the Reports command (frmMain_reports.cpp) ----
   // Validates, asks for the options (cancel: nothing written), writes the scratch records,
   // runs the economics calculation, derives the system difference (Equal Unloading, only
-  // after a successful calculation), shows the part-load viewer and exports the summary CSV
-  // when asked and the part-load run gave the weighting factors (else says what stopped
-  // them). A failure both calculations meet is shown once.
+  // after a successful calculation; else the report says it could not be computed), shows
+  // the part-load viewer and exports the summary CSV when asked and the part-load run gave
+  // the weighting factors (else says what stopped them). A Cancel in the economics
+  // calculation ends the command there: no viewer, nothing written, the user told. A failure
+  // both calculations meet is shown once.
   void cmdReport_Click();
-  // The calculation of a type behind the progress window, calculation only; true when it
-  // ran to its end without input or calculation errors and was not cancelled.
-  bool RunCalculations(int32_t& type);
+  // The calculation of a type behind the progress window, calculation only.
+  CalcRun RunCalculations(int32_t& type);
+  // The system difference from the economics results in CAL.DAT; none when they cannot be
+  // read.
   void CalcSystemDifference();
   // Shows the viewer for a report type; what its last run left for the summary CSV.
   ReportRun GenerateReports(int32_t& type);

@@ -75,8 +75,17 @@ void frmMain::cmdReport_Click() {
     // Both calculations read and write the same scratch files.
     const frmWait::SharedFailures oneBoxPerFailure;
     int32_t type = 1;
-    const bool economicsOK = RunCalculations(type);
-    if (economicsOK && gProject.PlantControl == kEqualUnloading) CalcSystemDifference();
+    // The report's Equal Unloading note prints the figure of this run or says there is none:
+    // never the figure of an earlier run or design.
+    gProject.SystemDifference.reset();
+    const CalcRun economics = RunCalculations(type);
+    // The user asked to stop: the command ends before the viewer's run replaces anything.
+    if (economics.canceled) {
+      ui::host().messageBox(kReportsCancelled, ui::kInformation, "");
+      csvNotWritten("the report run was cancelled");
+      return;
+    }
+    if (economics.done && gProject.PlantControl == kEqualUnloading) CalcSystemDifference();
     type = 2;
     const ReportRun run = GenerateReports(type);
     // The CSV needs the weighting factors only: a failed section or report file does not
@@ -88,19 +97,23 @@ void frmMain::cmdReport_Click() {
   });
 }
 
-bool frmMain::RunCalculations(int32_t& type) {
+frmMain::CalcRun frmMain::RunCalculations(int32_t& type) {
   clsReport report;
   report.ReportType(static_cast<int16_t>(type));
-  if (!StoreReportType(type)) return false;
+  if (!StoreReportType(type)) return {};
   frmWait wait;
   wait.ReportClass(&report);
   // The calculation reads the report type from the scratch record; no report run follows.
   wait.CalculationOnly(true);
   wait.DoCalcs(true);
   view_->ShowWait(wait);
-  const bool ok = wait.CalcsOK() && !wait.InputErrors() && !wait.CalcErrors() && !wait.UserCanceled();
+  // A click that the calculation's last step read while it processed events cancels too: the
+  // window took it before it closed, whatever the calculation did after.
+  CalcRun run;
+  run.canceled = wait.UserCanceled();
+  run.done = wait.CalcsOK() && !wait.InputErrors() && !wait.CalcErrors() && !run.canceled;
   wait.Form_Unload();
-  return ok;
+  return run;
 }
 
 float frmMain::SystemDifference(const vb::Array<SystemEconData, 1, 4>& systems) {
@@ -118,7 +131,7 @@ void frmMain::CalcSystemDifference() {
   PLVSummaryData summary;
   EconSummaryData econ;
   auto systems = std::make_unique<vb::Array<SystemEconData, 1, 4>>();
-  gProject.SystemDifference = 0;
+  gProject.SystemDifference.reset();
   if (modDataIO::bCalcReadEconData(summary, econ, *systems)) gProject.SystemDifference = SystemDifference(*systems);
 }
 

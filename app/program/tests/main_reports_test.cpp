@@ -296,7 +296,7 @@ TEST_F(ReportsCommand, SystemDifferenceOnTheShippedData) {
   ASSERT_TRUE(frmMain::SetupCalculationData());
   gProject.SystemDifference = -1;
   int32_t type = 1;
-  ASSERT_TRUE(form_.RunCalculations(type));
+  ASSERT_TRUE(form_.RunCalculations(type).done);
   form_.CalcSystemDifference();
   PLVSummaryData summary;
   EconSummaryData econ;
@@ -308,9 +308,10 @@ TEST_F(ReportsCommand, SystemDifferenceOnTheShippedData) {
   const double t1 = (*systems)(2).dChwPumpKWh + (*systems)(2).dCwPumpKWh;
   const double t2 = (*systems)(1).dChwPumpKWh + (*systems)(1).dCwPumpKWh;
   ASSERT_GT(t1, 0);
-  EXPECT_NEAR(gProject.SystemDifference, (t2 - t1) * 100 / t1, 1e-3);
-  EXPECT_NE(gProject.SystemDifference, 0.0F);
-  std::printf("system difference on the shipped data: %.3f %% (T1 %.0f kWh, T2 %.0f kWh)\n", gProject.SystemDifference,
+  ASSERT_TRUE(gProject.SystemDifference.has_value());
+  EXPECT_NEAR(*gProject.SystemDifference, (t2 - t1) * 100 / t1, 1e-3);
+  EXPECT_NE(*gProject.SystemDifference, 0.0F);
+  std::printf("system difference on the shipped data: %.3f %% (T1 %.0f kWh, T2 %.0f kWh)\n", *gProject.SystemDifference,
               t1, t2);
   for (const auto& m : host_.messages) ADD_FAILURE() << m.title << ": " << m.text;
 }
