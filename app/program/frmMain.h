@@ -10,9 +10,12 @@
 // list never runs a handler), entry boxes and the chiller count for every change of text.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,10 @@ class frmMain {
   // says so; "" when it may (modDataIO::CsvPathRefusal with the files the program reads as
   // its own: the open project's file, the settings file and the reports the run writes).
   static std::string CsvRefusal(const std::string& csvPath);
+  // Writes the summary CSV once the viewer has closed: refused (with CsvRefusal's message) where
+  // the path has become one of the program's own files, and asked about where it would replace
+  // a file other than `accepted`, the one there when the options were accepted.
+  static void ExportCsv(const std::optional<struct stat>& accepted);
 
   // The text the chiller-count box must show instead of `text` ("1" for a text that is not a
   // number, the nearest limit for a count outside min..max), or `text` itself when it holds
