@@ -22,6 +22,7 @@
 
 #include "app/calc/frmWait.h"
 #include "app/program/frmDialogs.h"
+#include "app/reports/clsReport.h"
 #include "app/reports/frmReport.h"
 #include "app/reports/viewer/frmReportWindow.h"
 #include "app/storage/modDataIO.h"
@@ -283,6 +284,36 @@ TEST_F(ReportsCommand, CancelledOptionsWriteNothing) {
   EXPECT_TRUE(before);
   EXPECT_TRUE(fs::directory_iterator(TempDir()) == fs::directory_iterator());
   EXPECT_FALSE(fs::exists(modDataIO::DataFolder() + "CAL.DAT"));
+}
+
+// Save as RTF proposes the run's own report file; accepting it brings the warning that every
+// Reports run rewrites that file before anything is saved, and No shows the dialog again.
+TEST_F(ReportsCommand, SavingTheReportUnderTheRunsOwnNameIsWarnedAbout) {
+  const std::string own = Out(clsReport::PLVReportFileName(gProject.ProjectName));
+  std::vector<std::string> proposals;
+  std::string runsReport, png;
+  host_.answers = {ui::kNo};
+  window->onReportViewer = [&](frmReportWindow& w, frmReport& form) {
+    w.chooseSaveFile = [&](const std::string& proposed, int&) {
+      proposals.push_back(proposed);
+      return proposals.size() == 1 ? proposed : std::string();
+    };
+    WhenActivated(w, [&] {
+      runsReport = Slurp(own);
+      form.cmdSaveAsRTF_Click();
+      if (!host_.messages.empty()) RenderMessage(host_.messages[0], w, "report_viewer_save_over_the_runs_report");
+      w.exitButton()->click();
+    });
+  };
+  window->form().cmdReport_Click();
+  EXPECT_EQ(proposals, std::vector<std::string>(2, own));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text,
+            own +
+                " is the part-load report file that every Reports run writes: the next run replaces it without a "
+                "question.\nTo keep this report, save it under another name or in another folder.\n\nSave it there "
+                "all the same?");
+  EXPECT_EQ(Slurp(own), runsReport);
 }
 
 // Equal Unloading on the shipped data: the economics calculation of both systems, then the
