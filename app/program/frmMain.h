@@ -10,9 +10,12 @@
 // list never runs a handler), entry boxes and the chiller count for every change of text.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,11 @@ class frmMain {
     bool weightingFactors = false;
     std::string failure;
   };
+  // How a calculation behind the progress window ended.
+  struct CalcRun {
+    bool done = false;      // ran to its end without input or calculation errors, not cancelled
+    bool canceled = false;  // Cancel clicked, also one read as the calculation ended
+  };
 
   // The window as the logic uses it.
   class View {
@@ -120,6 +128,9 @@ class frmMain {
     virtual ReportRun ShowReportViewer(int16_t reportType) = 0;
   };
 
+  // The Reports command cancelled in its economics calculation, before the viewer opens.
+  static constexpr const char* kReportsCancelled =
+      "The report run was cancelled; no report was made. Click Reports to run it again.";
   static constexpr const char* kInvalidInput =
       "Invalid input data exists in red areas, the action can not be completed. ";
   static constexpr const char* kNotAProjectFile = "The selected file is not a valid project file";
@@ -184,13 +195,16 @@ class frmMain {
   // ---- the Reports command (frmMain_reports.cpp) ----
   // Validates, asks for the options (cancel: nothing written), writes the scratch records,
   // runs the economics calculation, derives the system difference (Equal Unloading, only
-  // after a successful calculation), shows the part-load viewer and exports the summary CSV
-  // when asked and the part-load run gave the weighting factors (else says what stopped
-  // them). A failure both calculations meet is shown once.
+  // after a successful calculation; else the report says it could not be computed), shows
+  // the part-load viewer and exports the summary CSV when asked and the part-load run gave
+  // the weighting factors (else says what stopped them). A Cancel in the economics
+  // calculation ends the command there: no viewer, nothing written, the user told. A failure
+  // both calculations meet is shown once.
   void cmdReport_Click();
-  // The calculation of a type behind the progress window, calculation only; true when it
-  // ran to its end without input or calculation errors and was not cancelled.
-  bool RunCalculations(int32_t& type);
+  // The calculation of a type behind the progress window, calculation only.
+  CalcRun RunCalculations(int32_t& type);
+  // The system difference from the economics results in CAL.DAT; none when they cannot be
+  // read.
   void CalcSystemDifference();
   // Shows the viewer for a report type; what its last run left for the summary CSV.
   ReportRun GenerateReports(int32_t& type);
@@ -206,6 +220,10 @@ class frmMain {
   // says so; "" when it may (modDataIO::CsvPathRefusal with the files the program reads as
   // its own: the open project's file, the settings file and the reports the run writes).
   static std::string CsvRefusal(const std::string& csvPath);
+  // Writes the summary CSV once the viewer has closed: refused (with CsvRefusal's message) where
+  // the path has become one of the program's own files, and asked about where it would replace
+  // a file other than `accepted`, the one there when the options were accepted.
+  static void ExportCsv(const std::optional<struct stat>& accepted);
 
   // The text the chiller-count box must show instead of `text` ("1" for a text that is not a
   // number, the nearest limit for a count outside min..max), or `text` itself when it holds

@@ -1,6 +1,8 @@
 // The main window's Reports command: options, set-up, the economics calculation, the system
 // difference, the part-load viewer and the summary CSV.
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "app/calc/frmWait.h"
 #include "app/program/Module1.h"
@@ -34,15 +36,24 @@ std::string frmMain::DefaultCsvPath(const std::string& csvPath, const std::strin
 }
 
 std::string frmMain::CsvRefusal(const std::string& csvPath) {
-  const std::filesystem::path working(modDataIO::WorkingFolder());
-  return modDataIO::CsvPathRefusal(
-      csvPath,
-      {{"the open project's file", gProject.FilePath},
-       {"the program's settings file", Module1::gSettingsFile},
-       {"the report file that the run writes", (working / clsReport::PLVReportFileName(gProject.ProjectName)).string(),
-        true},
-       // The error report the part-load run saves when the calculation found errors.
-       {"the report file that the run writes", (working / clsReport::ErrorReportFileName(false)).string(), true}});
+  std::vector<modDataIO::CsvOwnFile> own = {{"the open project's file", gProject.FilePath},
+                                            {"the program's settings file", Module1::gSettingsFile}};
+  for (const auto& report : clsReport::RunReportFiles(gProject.ProjectName))
+    own.push_back({report.what, report.path, true});
+  return modDataIO::CsvPathRefusal(csvPath, own);
+}
+
+void frmMain::ExportCsv(const std::optional<struct stat>& accepted) {
+  const std::string& path = gSettings.CSVFilePath;
+  // The viewer was open for minutes: what is at the path now is checked again. The program's
+  // own files are refused; a file that was not there when the options were accepted (a report
+  // saved from the viewer under that name), or another one now, is asked about.
+  if (const std::string refusal = CsvRefusal(path); !refusal.empty()) {
+    ui::host().messageBox(refusal, ui::kExclamation, "");
+    return;
+  }
+  if (modDataIO::CsvReplacesAnotherFile(path, accepted) && !modpublic::ReplaceConfirmed(path)) return;
+  modDataIO::ExportCSV(path, gProject, gProject.WeightingFactor, gProject.ECWT);
 }
 
 void frmMain::cmdReport_Click() {
@@ -53,6 +64,8 @@ void frmMain::cmdReport_Click() {
     if (!valid) return;
     gSettings.CSVFilePath = DefaultCsvPath(gSettings.CSVFilePath, modDataIO::WorkingFolder());
     if (!view_->ShowReportOptions()) return;
+    // What the accepted CSV path held: the CSV replaces that file, and no other unasked.
+    const std::optional<struct stat> acceptedCsv = modDataIO::CsvFileAt(gSettings.CSVFilePath);
     if (!ControlsToProjectData()) return;
     // The options refuse such a path; one that slips past them (the project renamed from the
     // options, so the report takes the CSV's name) stops the run before anything is written.
@@ -75,8 +88,17 @@ void frmMain::cmdReport_Click() {
     // Both calculations read and write the same scratch files.
     const frmWait::SharedFailures oneBoxPerFailure;
     int32_t type = 1;
-    const bool economicsOK = RunCalculations(type);
-    if (economicsOK && gProject.PlantControl == kEqualUnloading) CalcSystemDifference();
+    // The report's Equal Unloading note prints the figure of this run or says there is none:
+    // never the figure of an earlier run or design.
+    gProject.SystemDifference.reset();
+    const CalcRun economics = RunCalculations(type);
+    // The user asked to stop: the command ends before the viewer's run replaces anything.
+    if (economics.canceled) {
+      ui::host().messageBox(kReportsCancelled, ui::kInformation, "");
+      csvNotWritten("the report run was cancelled");
+      return;
+    }
+    if (economics.done && gProject.PlantControl == kEqualUnloading) CalcSystemDifference();
     type = 2;
     const ReportRun run = GenerateReports(type);
     // The CSV needs the weighting factors only: a failed section or report file does not
@@ -84,23 +106,27 @@ void frmMain::cmdReport_Click() {
     if (!run.weightingFactors)
       csvNotWritten(run.failure);
     else if (gSettings.ExportCSV)
-      modDataIO::ExportCSV(gSettings.CSVFilePath, gProject, gProject.WeightingFactor, gProject.ECWT);
+      ExportCsv(acceptedCsv);
   });
 }
 
-bool frmMain::RunCalculations(int32_t& type) {
+frmMain::CalcRun frmMain::RunCalculations(int32_t& type) {
   clsReport report;
   report.ReportType(static_cast<int16_t>(type));
-  if (!StoreReportType(type)) return false;
+  if (!StoreReportType(type)) return {};
   frmWait wait;
   wait.ReportClass(&report);
   // The calculation reads the report type from the scratch record; no report run follows.
   wait.CalculationOnly(true);
   wait.DoCalcs(true);
   view_->ShowWait(wait);
-  const bool ok = wait.CalcsOK() && !wait.InputErrors() && !wait.CalcErrors() && !wait.UserCanceled();
+  // A click that the calculation's last step read while it processed events cancels too: the
+  // window took it before it closed, whatever the calculation did after.
+  CalcRun run;
+  run.canceled = wait.UserCanceled();
+  run.done = wait.CalcsOK() && !wait.InputErrors() && !wait.CalcErrors() && !run.canceled;
   wait.Form_Unload();
-  return ok;
+  return run;
 }
 
 float frmMain::SystemDifference(const vb::Array<SystemEconData, 1, 4>& systems) {
@@ -118,7 +144,7 @@ void frmMain::CalcSystemDifference() {
   PLVSummaryData summary;
   EconSummaryData econ;
   auto systems = std::make_unique<vb::Array<SystemEconData, 1, 4>>();
-  gProject.SystemDifference = 0;
+  gProject.SystemDifference.reset();
   if (modDataIO::bCalcReadEconData(summary, econ, *systems)) gProject.SystemDifference = SystemDifference(*systems);
 }
 

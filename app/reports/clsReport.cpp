@@ -116,6 +116,11 @@ std::string clsReport::PLVReportFileName(const std::string& projectName) {
   return FitFileName("PLVReport_for_", name, ".rtf");
 }
 
+std::vector<clsReport::RunReportFile> clsReport::RunReportFiles(const std::string& projectName) {
+  return {{"the part-load report file", WorkingPath(PLVReportFileName(projectName))},
+          {"the error report file", WorkingPath(ErrorReportFileName(false))}};
+}
+
 std::string clsReport::ErrorPageFileName(const std::string& reportFile) {
   const std::filesystem::path file(reportFile);
   return FitFileName("Error_", file.stem().string(), file.has_extension() ? file.extension().string() : ".rtf");

@@ -179,6 +179,15 @@ class clsReport : public frmWait::ReportClassInterface {
   static std::string ErrorPageFileName(const std::string& reportFile);
   // The file name of the error report (RptErrors) of a part-load or an economic run.
   static constexpr const char* ErrorReportFileName(bool economic) { return economic ? "EconErr.rtf" : "PLVErr.rtf"; }
+  // A report file in the working folder that every part-load Reports run writes again, without
+  // a question: what it is ("the part-load report file") and its path.
+  struct RunReportFile {
+    std::string what;
+    std::string path;
+  };
+  // The combined report of the project and the error report the run saves when the
+  // calculation found errors.
+  static std::vector<RunReportFile> RunReportFiles(const std::string& projectName);
 
   // ---- document set-up ----
   bool InitReportDocument(int32_t orientation, bool clear);

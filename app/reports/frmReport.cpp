@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/calc/frmWait.h"
+#include "app/storage/modDataIO.h"
 #include "app/storage/modpublic.h"
 #include "libs/vb/vbcompat.h"
 #include "platform/savefile/save_file.h"
@@ -172,19 +173,31 @@ void frmReport::SaveReport(int format) {
   const std::string proposed = ProposedFileName(m_Report->ReportFileName(), format);
   int filterIndex = format;
   std::string target, saveFormat;
-  // A file in the program folder is refused before anything is written, and another one asked for.
+  bool runFileAnswered = false;
+  // A file in the program folder is refused before anything is written, and another one asked
+  // for. A report file that the next Reports run rewrites is said to be one: the user saves
+  // there all the same, or chooses again.
   for (;;) {
     const std::string path = m_View->ShowSaveDialog("Save Report", filters, filterIndex, proposed);
     if (vb::Trim(path).empty()) return;
     saveFormat = SaveFormat(path, filterIndex);
     target = SavePath(path, saveFormat);
-    if (!savefile::InProtectedFolder(target)) break;
-    ui::host().messageBox(modpublic::ProgramFolderRefusal(target, "report"), ui::kExclamation, "");
+    if (savefile::InProtectedFolder(target)) {
+      ui::host().messageBox(modpublic::ProgramFolderRefusal(target, "report"), ui::kExclamation, "");
+      continue;
+    }
+    const std::string warning = RunReportFileWarning(target, modDataIO::gProject.ProjectName);
+    if (warning.empty()) break;
+    if (ui::host().messageBox(warning, ui::kYesNo | ui::kExclamation, "") == ui::kYes) {
+      runFileAnswered = true;
+      break;
+    }
   }
   // The dialog asks nothing: the name typed may not be the file written ("CHL.DAT" saved as
-  // "CHL.DAT.rtf"), so the file the save replaces is asked about here.
+  // "CHL.DAT.rtf"), so the file the save replaces is asked about here, unless the user has
+  // just chosen to save over the run's own report file.
   std::error_code ec;
-  if (std::filesystem::exists(target, ec) && !modpublic::ReplaceConfirmed(target)) return;
+  if (!runFileAnswered && std::filesystem::exists(target, ec) && !modpublic::ReplaceConfirmed(target)) return;
   const std::string why = WriteReport(target, saveFormat);
   if (!why.empty()) ui::host().messageBox(SaveFailedMessage(why), ui::kExclamation, "");
 }
@@ -250,6 +263,16 @@ std::string frmReport::SaveFailedMessage(const std::string& reason) {
     return "The report was not saved: " + reason +
            ".\nThat disk has no room for it: make room there, or save it in a folder on another disk.";
   return "The report was not saved: " + reason + ".\nSave it in another folder or under another name.";
+}
+
+std::string frmReport::RunReportFileWarning(const std::string& target, const std::string& projectName) {
+  for (const auto& own : clsReport::RunReportFiles(projectName)) {
+    if (!savefile::SameSaveTarget(target, own.path)) continue;
+    return target + " is " + own.what +
+           " that every Reports run writes: the next run replaces it without a question.\nTo keep this report, "
+           "save it under another name or in another folder.\n\nSave it there all the same?";
+  }
+  return {};
 }
 
 std::string frmReport::PrintFailedMessage(const std::string& reason) {

@@ -100,8 +100,9 @@ class frmReport {
 
   // ---- procedures ----
   // 1 RTF, 2 PDF, as offered first in the save dialog. A file in the program folder is refused
-  // and the dialog shown again; an existing file (the one written, its extension added) is
-  // asked about; a failed save says why, with its own message.
+  // and the dialog shown again; a report file that every Reports run writes again is warned
+  // about (No shows the dialog again); another existing file (the one written, its extension
+  // added) is asked about; a failed save says why, with its own message.
   void SaveReport(int format);
   void PrintReport(bool dialog);
   void SetZoom();
@@ -116,6 +117,10 @@ class frmReport {
   // system's words): a full disk is told to make room or use another disk, anything else to
   // use another folder or name.
   static std::string SaveFailedMessage(const std::string& reason);
+  // The warning before a save to `target` where that is a report file every Reports run writes
+  // again (the project's part-load report or the error report in the working folder, by any
+  // name that leads there): the next run replaces it unasked. "" for any other file.
+  static std::string RunReportFileWarning(const std::string& target, const std::string& projectName);
   // The one message of a print that failed (not of one the user cancelled), with the reason.
   static std::string PrintFailedMessage(const std::string& reason);
   struct NavState {

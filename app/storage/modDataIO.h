@@ -11,9 +11,12 @@
 // "/"; a folder argument and the file name are joined directly.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,13 +207,20 @@ struct CsvOwnFile {
   bool writtenByRun = false;
 };
 // Why the summary CSV may not be written to `path`, as the message that says so; "" when it
-// may. Refused are a folder at the path (the program folder, or one in it, with
-// CsvProgramFolderRefusal's message), a path in the program folder, a path whose folder does
-// not exist, and a file that is one of `ownFiles` or a file in the scratch folder. Files are
-// compared by identity (device and inode, which also sees links and second mounts); a path
-// that does not exist yet can only be a file the run writes, compared by its folder's
-// identity and its name.
+// may. Refused are a folder at the path (the program folder itself, named so, or one in it),
+// a path in the program folder, a path whose folder does not exist, a path in the scratch
+// folder (whose files the calculations make again, under any name), and a file that is one
+// of `ownFiles` or a file in the scratch folder. Files are compared by identity (device and
+// inode, which also sees links and second mounts); a path that does not exist yet can only be
+// a file the run writes, compared by its folder's identity and its name.
 std::string CsvPathRefusal(const std::string& path, const std::vector<CsvOwnFile>& ownFiles);
+// The file at a CSV path (links followed, as the CSV's save follows them) by device and inode;
+// none when there is no file. Taken when the report options are accepted, to compare with what
+// is there when the CSV is written.
+std::optional<struct stat> CsvFileAt(const std::string& path);
+// Whether a CSV written to `path` now replaces a file other than `accepted`, the one that was
+// there when the options were accepted: a file where there was none, or another file.
+bool CsvReplacesAnotherFile(const std::string& path, const std::optional<struct stat>& accepted);
 // A CSV in the program folder is refused with CsvProgramFolderRefusal's message, before
 // anything is written; a write that fails names its cause (a folder at the path, a missing
 // folder, a read-only disk, a full disk) where the system tells it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "libs/vb/vbarray.h"
@@ -42,7 +43,9 @@ struct ProjectData {
   // rating points 0..3 = 25, 50, 75, 100 % load.
   vb::Array<float, 0, 3> WeightingFactor;
   vb::Array<float, 0, 3> ECWT;  // deg F
-  float SystemDifference = 0;   // percent
+  // Percent, from the Reports command's economics calculation; none while the last run could
+  // not compute it, so that no report prints the figure of an earlier run.
+  std::optional<float> SystemDifference;
   bool operator==(const ProjectData&) const = default;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/storage/data_files.h"
@@ -166,9 +167,40 @@ std::filesystem::path FolderOfTarget(const std::filesystem::path& target) {
 // The device and inode of the file at `path`, every link followed; false when there is none.
 bool Identity(const std::filesystem::path& path, struct stat& id) { return ::stat(path.c_str(), &id) == 0; }
 
-std::string OwnFileRefusal(const std::string& path, const std::string& what, const std::string& file) {
-  return "The summary CSV file " + path + " is " + what + " " + file +
-         ", which the program reads as its own: the CSV never replaces it.\nChoose another CSV file.";
+std::string OwnFileRefusal(const std::string& path, const CsvOwnFile& own) {
+  return "The summary CSV file " + path + " is " + own.what + " " + own.path +
+         (own.writtenByRun ? ", which every Reports run writes" : ", which the program reads as its own") +
+         ": the CSV never replaces it.\nChoose another CSV file.";
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// A folder typed as the CSV path that is the program folder or lies in it, named as typed;
+// "" for any other.
+std::string ProgramFolderAsCsvRefusal(const std::string& path) {
+  const std::string slashed = path.ends_with('/') ? path : path + "/";
+  if (!savefile::InProtectedFolder(slashed)) return {};
+  const std::string program = WithoutTrailingSlash(modpublic::gAppPath);
+  struct stat folderId {};
+  struct stat programId {};
+  if (Identity(path, folderId) && Identity(program, programId) && savefile::SameFile(folderId, programId))
+    return "The summary CSV file " + path + " is the program folder" +
+           (WithoutTrailingSlash(path) == program ? "" : " " + program) +
+           ", which holds the program's own files: nothing is written there.\nChoose a CSV file in another folder.";
+  return savefile::ProgramFolderRefusal("The summary CSV file " + path + " is a folder, and it", program) +
+         ": nothing is written there.\nChoose a CSV file in another folder.";
+}
+
+// A CSV path whose folder (or, typed as a folder, the path itself) is the scratch folder or lies
+// in it: whatever its name, the calculations may make a file of theirs there. "" for any other.
+std::string ScratchFolderRefusal(const std::string& path, const std::filesystem::path& folder) {
+  if (!savefile::FolderWithin(folder.string(), DataFolder())) return {};
+  return "The summary CSV file " + path + " is in the calculations' scratch folder " +
+         WithoutTrailingSlash(DataFolder()) +
+         ", whose files every run makes again: nothing is written there.\nChoose a CSV file in another folder.";
 }
 
 }  // namespace
@@ -176,10 +208,8 @@ std::string OwnFileRefusal(const std::string& path, const std::string& what, con
 std::string CsvPathRefusal(const std::string& path, const std::vector<CsvOwnFile>& ownFiles) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    // The program folder (typed without its trailing slash, or a link to it) is named as the
-    // folder of the file the save would write.
-    const std::string refusal = CsvProgramFolderRefusal(path.ends_with('/') ? path : path + "/");
-    if (!refusal.empty()) return refusal;
+    if (std::string refusal = ProgramFolderAsCsvRefusal(path); !refusal.empty()) return refusal;
+    if (std::string refusal = ScratchFolderRefusal(path, path); !refusal.empty()) return refusal;
     return "The summary CSV file " + path + " is a folder, not a file.\nChoose a CSV file in it or in another folder.";
   }
   if (std::string refusal = CsvProgramFolderRefusal(path); !refusal.empty()) return refusal;
@@ -189,31 +219,37 @@ std::string CsvPathRefusal(const std::string& path, const std::vector<CsvOwnFile
   if (!Identity(folder, folderId) || !S_ISDIR(folderId.st_mode))
     return "The summary CSV file " + path + " cannot be written: there is no folder " + folder.string() +
            ".\nChoose a CSV file in an existing folder.";
+  if (std::string refusal = ScratchFolderRefusal(path, folder); !refusal.empty()) return refusal;
 
   struct stat fileId {};
   if (!Identity(target, fileId)) {
     // A new file: only a file that the run writes can be at this name by then.
-    for (const CsvOwnFile& own : ownFiles) {
-      if (!own.writtenByRun || own.path.empty()) continue;
-      const std::filesystem::path ownPath(own.path);
-      struct stat ownFolderId {};
-      if (ownPath.filename() == target.filename() && Identity(FolderOfTarget(ownPath), ownFolderId) &&
-          savefile::SameFile(ownFolderId, folderId))
-        return OwnFileRefusal(path, own.what, own.path);
-    }
+    for (const CsvOwnFile& own : ownFiles)
+      if (own.writtenByRun && savefile::SameSaveTarget(path, own.path)) return OwnFileRefusal(path, own);
     return {};
   }
   for (const CsvOwnFile& own : ownFiles) {
     struct stat ownId {};
     if (!own.path.empty() && Identity(own.path, ownId) && savefile::SameFile(ownId, fileId))
-      return OwnFileRefusal(path, own.what, own.path);
+      return OwnFileRefusal(path, own);
   }
   for (std::filesystem::directory_iterator it(DataFolder(), ec), end; !ec && it != end; it.increment(ec)) {
     struct stat scratchId {};
     if (Identity(it->path(), scratchId) && savefile::SameFile(scratchId, fileId))
-      return OwnFileRefusal(path, "the calculation's scratch file", it->path().string());
+      return OwnFileRefusal(path, {"the calculation's scratch file", it->path().string()});
   }
   return {};
+}
+
+std::optional<struct stat> CsvFileAt(const std::string& path) {
+  struct stat id {};
+  if (!Identity(savefile::SaveTarget(path), id)) return std::nullopt;
+  return id;
+}
+
+bool CsvReplacesAnotherFile(const std::string& path, const std::optional<struct stat>& accepted) {
+  const std::optional<struct stat> now = CsvFileAt(path);
+  return now && (!accepted || !savefile::SameFile(*now, *accepted));
 }
 
 }  // namespace modDataIO

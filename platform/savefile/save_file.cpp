@@ -177,6 +177,20 @@ fs::path SaveTarget(const std::string& path, bool followLinks) {
   return target;
 }
 
+bool SameSaveTarget(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const fs::path ta = SaveTarget(a), tb = SaveTarget(b);
+  struct stat sa {};
+  struct stat sb {};
+  const bool aExists = ::stat(ta.c_str(), &sa) == 0, bExists = ::stat(tb.c_str(), &sb) == 0;
+  if (aExists && bExists) return SameFile(sa, sb);
+  if (aExists || bExists || ta.filename() != tb.filename()) return false;
+  const auto folderOf = [](const fs::path& t) { return t.has_parent_path() ? t.parent_path() : fs::path("."); };
+  struct stat fa {};
+  struct stat fb {};
+  return ::stat(folderOf(ta).c_str(), &fa) == 0 && ::stat(folderOf(tb).c_str(), &fb) == 0 && SameFile(fa, fb);
+}
+
 bool FolderWithin(const std::string& folder, const std::string& guarded) {
   struct stat outer {};
   struct stat root {};

@@ -56,6 +56,11 @@ std::filesystem::path SaveTarget(const std::string& path, bool followLinks = tru
 // link or a second mount of a folder cannot hide.
 bool SameFile(const struct stat& a, const struct stat& b);
 
+// Whether saves of `a` and `b` write the same file: their SaveTargets compared by device and
+// inode where both exist, else (a file not made yet) by their folders' device and inode and
+// their names.
+bool SameSaveTarget(const std::string& a, const std::string& b);
+
 // Whether the folder `folder` is the folder `guarded` or lies below it: `folder` (links and
 // "." or ".." resolved as far as it exists) and each of its parents are compared with `guarded`
 // by device and inode, so another name for the same folder (a link, a second mount of it or of

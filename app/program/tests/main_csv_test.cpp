@@ -1,12 +1,14 @@
 // The summary CSV of the Reports command where it must not or cannot be written: a path in
 // the program folder, a folder, or one of the program's own files (typed in the report
 // options, or held by a settings file) is refused with one message and nothing changes; a
-// typed name of an existing file is asked about; a calculation that cannot be set up says
-// that the CSV asked for was not written.
+// typed name of an existing file is asked about, and a file made at the path while the viewer
+// was open is asked about before the CSV replaces it; the scratch folder is refused; a
+// calculation that cannot be set up says that the CSV asked for was not written.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,13 +100,23 @@ TEST_F(CsvInProgramFolder, ReportOptionsRefuseItAndStayOpen) {
 TEST_F(CsvInProgramFolder, ReportOptionsRefuseAFolderOnOK) {
   fs::create_directory_symlink(program_, TempDir() / "program-link");
   fs::create_directory(TempDir() / "reports");
+  fs::create_directory(program_ / "help");
+  before_ = FolderDigest(program_);
   const std::string link = (TempDir() / "program-link").string(), reports = (TempDir() / "reports").string(),
                     missing = (TempDir() / "missing").string();
+  const std::string inProgram =
+      ", which holds the program's own files: nothing is written there.\nChoose a CSV file "
+      "in another folder.";
   const struct {
     std::string typed, message;
   } rows[] = {
-      {program_.string(), Refusal(program_.string() + "/")},
-      {link, Refusal(link + "/")},
+      // Named as typed, and as the program folder itself, not as a file in it.
+      {program_.string(), "The summary CSV file " + program_.string() + " is the program folder" + inProgram},
+      {program_.string() + "/", "The summary CSV file " + program_.string() + "/ is the program folder" + inProgram},
+      {link, "The summary CSV file " + link + " is the program folder " + program_.string() + inProgram},
+      {(program_ / "help").string(), "The summary CSV file " + (program_ / "help").string() +
+                                         " is a folder, and it is in the program folder " + program_.string() +
+                                         inProgram},
       {reports, "The summary CSV file " + reports +
                     " is a folder, not a file.\nChoose a CSV file in it or in another "
                     "folder."},
@@ -125,6 +137,8 @@ TEST_F(CsvInProgramFolder, ReportOptionsRefuseAFolderOnOK) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(gSettings.CSVFilePath, Out("kept.csv"));
     if (row.typed == reports) RenderMessage(host_.messages[0], dialog, "report_options_csv_is_a_folder");
+    if (row.typed == program_.string())
+      RenderMessage(host_.messages[0], dialog, "report_options_csv_is_the_program_folder");
   }
   EXPECT_EQ(FolderDigest(program_), before_);
   EXPECT_TRUE(fs::is_empty(TempDir() / "reports"));
@@ -185,6 +199,11 @@ class CsvOverOwnFiles : public ReportsCommand {
     return "The summary CSV file " + typed + " is " + what + " " + file +
            ", which the program reads as its own: the CSV never replaces it.\nChoose another CSV file.";
   }
+  // A report file that the run writes is named as one.
+  static std::string RunFileRefusal(const std::string& typed, const std::string& what, const std::string& file) {
+    return "The summary CSV file " + typed + " is " + what + " " + file +
+           ", which every Reports run writes: the CSV never replaces it.\nChoose another CSV file.";
+  }
   std::string ReportFile(const std::string& projectName) const {
     return gSettings.WorkingFolder + "PLVReport_for_" + projectName + ".rtf";
   }
@@ -203,14 +222,17 @@ TEST_F(CsvOverOwnFiles, ReportOptionsRefuseTheProgramsOwnFiles) {
   fs::create_hard_link(modDataIO::DataFolder() + "WTH.DAT", Out("weather.csv"));
   const std::string scratch = (fs::path(modDataIO::DataFolder()) / "WTH.DAT").string();
   const struct {
-    std::string typed, what, file;
+    std::string typed, message;
   } rows[] = {
-      {project_, "the open project's file", project_},
-      {Out("project-link.csv"), "the open project's file", project_},
-      {Out("data-link") + "/GlobalSettings.xml", "the program's settings file", Module1::gSettingsFile},
-      {Out("weather.csv"), "the calculation's scratch file", scratch},
-      {Out("work-link") + "/PLVReport_for_Default Plant.rtf", "the report file that the run writes",
-       ReportFile("Default Plant")},
+      {project_, Refusal(project_, "the open project's file", project_)},
+      {Out("project-link.csv"), Refusal(Out("project-link.csv"), "the open project's file", project_)},
+      {Out("data-link") + "/GlobalSettings.xml",
+       Refusal(Out("data-link") + "/GlobalSettings.xml", "the program's settings file", Module1::gSettingsFile)},
+      {Out("weather.csv"), Refusal(Out("weather.csv"), "the calculation's scratch file", scratch)},
+      {Out("work-link") + "/PLVReport_for_Default Plant.rtf",
+       RunFileRefusal(Out("work-link") + "/PLVReport_for_Default Plant.rtf", "the part-load report file",
+                      ReportFile("Default Plant"))},
+      {Out("PLVErr.rtf"), RunFileRefusal(Out("PLVErr.rtf"), "the error report file", Out("PLVErr.rtf"))},
   };
   const auto before = FolderDigest(TempDir());
   const auto dataBefore = FolderDigest(data);
@@ -222,12 +244,13 @@ TEST_F(CsvOverOwnFiles, ReportOptionsRefuseTheProgramsOwnFiles) {
     frmReportOptions dialog;
     TypeCsvPathAndOK(dialog, row.typed);
     ASSERT_EQ(host_.messages.size(), 1u);
-    EXPECT_EQ(host_.messages[0].text, Refusal(row.typed, row.what, row.file));
+    EXPECT_EQ(host_.messages[0].text, row.message);
     EXPECT_EQ(host_.messages[0].style, ui::kExclamation);
     EXPECT_FALSE(dialog.DialogOK());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(gSettings.CSVFilePath, Out("kept.csv"));
     if (row.typed == project_) RenderMessage(host_.messages[0], dialog, "report_options_csv_is_the_project");
+    if (row.typed == Out("PLVErr.rtf")) RenderMessage(host_.messages[0], dialog, "report_options_csv_is_a_run_report");
   }
   EXPECT_EQ(FolderDigest(TempDir()), before);
   EXPECT_EQ(FolderDigest(data), dataBefore);
@@ -289,8 +312,28 @@ TEST_F(CsvOverOwnFiles, TheRunRefusesACsvThatBecameTheReportBeforeWritingAnythin
   ASSERT_EQ(host_.messages.size(), 2u) << boxes;
   EXPECT_EQ(host_.messages[0].text, frmReportOptions::kUntitledQuestion);
   EXPECT_EQ(host_.messages[1].text,
-            Refusal(ReportFile("Renamed"), "the report file that the run writes", ReportFile("Renamed")));
+            RunFileRefusal(ReportFile("Renamed"), "the part-load report file", ReportFile("Renamed")));
   EXPECT_EQ(FolderDigest(TempDir()), before);
+}
+
+// The CSV's path is checked again when the viewer closes: one that has become one of the
+// program's own files meanwhile (here a link to the open project, made while the viewer was
+// open) is refused with its message, and the project keeps its bytes.
+TEST_F(CsvOverOwnFiles, APathThatBecameTheProjectWhileTheViewerWasOpenIsRefused) {
+  const std::string csv = Out("summary-link.csv");
+  window->csvPath = csv;
+  window->onReportViewer = [&](frmReportWindow& w, frmReport&) {
+    WhenActivated(w, [&] {
+      fs::create_symlink(project_, csv);
+      w.exitButton()->click();
+    });
+  };
+  window->form().cmdReport_Click();
+  std::string boxes;
+  for (const auto& m : host_.messages) boxes += m.title + ": " + m.text + "\n";
+  ASSERT_EQ(host_.messages.size(), 1u) << boxes;
+  EXPECT_EQ(host_.messages[0].text, Refusal(csv, "the open project's file", project_));
+  EXPECT_EQ(Slurp(project_), projectBytes_);
 }
 
 // A typed name of an existing file that the settings did not hold is asked about as the save
@@ -341,6 +384,88 @@ TEST_F(ReportsCommand, ReportOptionsAskBeforeATypedPathReplacesAFile) {
     EXPECT_EQ(gSettings.CSVFilePath, row.ok ? row.typed : held);
   }
   for (const std::string& file : {existing, held, browsed}) EXPECT_EQ(Slurp(file), "kept");
+}
+
+// The scratch folder holds the calculation's files, made again on every run under names of
+// their own: OK refuses it as the CSV's folder whatever the file's name (one that does not
+// exist yet included), typed as a folder, or reached through a link.
+TEST_F(ReportsCommand, ReportOptionsRefuseTheScratchFolder) {
+  const std::string scratch = modDataIO::DataFolder();
+  const std::string folder = scratch.substr(0, scratch.size() - 1);
+  fs::remove(scratch + "CAL.DAT");
+  fs::create_directory_symlink(modDataIO::GetAppDataFolder(), Out("data-link"));
+  const auto before = FolderDigest(scratch);
+  for (const std::string& typed : {scratch + "CAL.DAT", scratch + "summary.csv", folder,
+                                   Out("data-link") + "/" + fs::path(folder).filename().string() + "/new.csv"}) {
+    SCOPED_TRACE(typed);
+    host_.messages.clear();
+    gSettings.CSVFilePath = Out("kept.csv");
+    frmReportOptions dialog;
+    TypeCsvPathAndOK(dialog, typed);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, "The summary CSV file " + typed + " is in the calculations' scratch folder " +
+                                          folder +
+                                          ", whose files every run makes again: nothing is written there.\nChoose a "
+                                          "CSV file in another folder.");
+    EXPECT_FALSE(dialog.DialogOK());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(gSettings.CSVFilePath, Out("kept.csv"));
+    if (typed == scratch + "CAL.DAT") RenderMessage(host_.messages[0], dialog, "report_options_csv_in_scratch_folder");
+  }
+  EXPECT_EQ(FolderDigest(scratch), before);
+}
+
+// The CSV is written when the viewer closes, minutes after its path was accepted: a report
+// saved from the viewer under that name in the meantime (where there was no file, or over the
+// file that was there) is asked about before the CSV replaces it; No keeps the report, Yes
+// writes the CSV. The file accepted with the options, still there, is replaced unasked.
+TEST_F(ReportsCommand, TheCsvAsksBeforeReplacingAFileMadeWhileTheViewerWasOpen) {
+  const std::string csv = Out("Final.pdf");
+  const struct {
+    const char* name;
+    bool existedAtOK;    // the settings' own CSV, there when the options were accepted
+    bool savedByViewer;  // the viewer's Save as PDF writes "Final" (Final.pdf)
+    std::deque<int> answers;
+    bool asked, csvWritten;
+  } cases[] = {
+      {"new file, No", false, true, {ui::kNo}, true, false},
+      {"new file, Yes", false, true, {ui::kYes}, true, true},
+      {"replaced from the viewer, No", true, true, {ui::kYes, ui::kNo}, true, false},
+      {"the accepted file", true, false, {}, false, true},
+  };
+  const std::string question = csv + " already exists. Do you want to replace it?";
+  window->csvPath = csv;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(csv);
+    if (c.existedAtOK) std::ofstream(csv, std::ios::binary) << "the last run's summary";
+    gSettings.CSVFilePath = csv;
+    host_.messages.clear();
+    host_.answers = c.answers;
+    window->onReportViewer = [&](frmReportWindow& w, frmReport& form) {
+      w.chooseSaveFile = [&](const std::string&, int& filter) {
+        filter = 2;
+        return Out("Final");
+      };
+      WhenActivated(w, [&] {
+        if (c.savedByViewer) form.cmdSaveAsPDF_Click();
+        w.exitButton()->click();
+      });
+    };
+    window->form().cmdReport_Click();
+    size_t questions = 0;
+    for (const auto& m : host_.messages) {
+      EXPECT_EQ(m.text, question);
+      questions += m.text == question ? 1 : 0;
+    }
+    // The viewer asks about the file it replaces; the CSV asks about the report.
+    EXPECT_EQ(questions, (c.existedAtOK && c.savedByViewer ? 1u : 0u) + (c.asked ? 1u : 0u));
+    if (c.csvWritten) {
+      EXPECT_EQ(Slurp(csv).rfind("Project Name:", 0), 0u);
+    } else {
+      EXPECT_EQ(Slurp(csv).rfind("%PDF", 0), 0u) << "the report saved from the viewer stays";
+    }
+  }
 }
 
 // A scratch record the set-up cannot write or read (WTH.DAT, RPT.DAT) stops the command after

@@ -2,7 +2,7 @@
 // report is shown whole and saved elsewhere, one box, the summary CSV still written), a failed
 // section, a cancelled run (nothing to print or save, the CSV's message says why), a Cancel at
 // the last step against one after the save, and a scratch-folder failure that both
-// calculations meet (one box).
+// calculations meet (one box); a Cancel or a failure in the economics calculation.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -27,6 +27,7 @@
 #include "app/storage/modDataIO.h"
 #include "libs/testsupport/read_only_folder.h"
 #include "libs/testsupport/run_command.h"
+#include "libs/vb/vbcompat.h"
 #include "platform/richtext/ter.h"
 
 namespace {
@@ -357,6 +358,101 @@ TEST_F(ReportsCommand, CancelAtTheLastStepCancelsAndCancelAfterTheSaveComesTooLa
       EXPECT_TRUE(cancelling.messages.empty()) << boxes;
     }
   }
+}
+
+// The project's plant as the main window shows it: Equal Unloading, with the evaporator flow
+// control given (3 constant, 2 variable primary flow).
+void EqualUnloadingDesign(std::unique_ptr<programtest::ReportsWindow>& window, frmMain& form, int16_t evapFlow) {
+  const std::string csv = window->csvPath;
+  gProject.PlantControl = 4;
+  gProject.EvapFlowControl = evapFlow;
+  window.reset();
+  window = std::make_unique<programtest::ReportsWindow>(form);
+  window->csvPath = csv;
+}
+
+// The Equal Unloading note of the report file, from "Note:" to the end of its sentence; "" when
+// the report has none.
+std::string EqualUnloadingNote(const std::string& reportFile) {
+  const std::string rtf = Slurp(reportFile);
+  const auto plant = rtf.find("Equal Unloading control");
+  if (plant == std::string::npos) return "";
+  const auto at = rtf.rfind("Note: ", plant);
+  return rtf.substr(at, rtf.find('.', plant) + 1 - at);
+}
+
+// Equal Unloading: a finished run of one design prints its system difference in the note.
+// Then another design: a Cancel in the economics calculation, at its first step or as its last
+// step processes events, cancels the whole command (no viewer; the last run's report and CSV
+// as they were; the cancel message and the CSV's); a failed economics calculation lets the
+// command go on, and the report's note says the figure could not be computed instead of
+// printing the last run's.
+TEST_F(ReportsCommand, EqualUnloadingCancelInTheEconomicsEndsTheCommandAndAFailureLeavesNoOldFigure) {
+  const std::string report = Out(clsReport::PLVReportFileName(gProject.ProjectName));
+  gSettings.CSVFilePath = window->csvPath;  // no replace question for the CSV
+  int viewers = 0;
+  const auto countAndClose = [&viewers](programtest::ReportsWindow& w) {
+    w.onReportViewer = [&viewers](frmReportWindow& v, frmReport&) {
+      ++viewers;
+      WhenActivated(v, [&v] { v.exitButton()->click(); });
+    };
+  };
+  EqualUnloadingDesign(window, form_, 3);
+  countAndClose(*window);
+  window->form().cmdReport_Click();
+  for (const auto& m : host_.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  ASSERT_EQ(viewers, 1);
+  ASSERT_TRUE(gProject.SystemDifference.has_value());
+  const std::string firstNote = EqualUnloadingNote(report);
+  EXPECT_EQ(firstNote, "Note: Plants using Equal Unloading control will have " +
+                           vb::Format(*gProject.SystemDifference, "0") + "% higher energy use for chilled water + " +
+                           "condenser water pumps than plants using Sequenced control.");
+  ASSERT_TRUE(fs::exists(window->csvPath));
+
+  EqualUnloadingDesign(window, form_, 2);
+  countAndClose(*window);
+  const struct {
+    const char* name;
+    int step;  // the progress value at which Cancel is pressed while the step processes events
+  } cancels[] = {{"first step", 10}, {"last step", 100}};
+  for (const auto& c : cancels) {
+    SCOPED_TRACE(c.name);
+    viewers = 0;
+    const auto before = FolderDigest(TempDir());
+    CancellingHost cancelling;
+    cancelling.at = [&c](const frmWaitDialog& wait) {
+      return wait.windowTitle() == QStringLiteral("Generating Economic Analysis Reports") &&
+             wait.progressBar()->value() == c.step;
+    };
+    cancelling.armed = true;
+    ui::ScopedHost scoped(cancelling);
+    window->form().cmdReport_Click();
+    EXPECT_FALSE(cancelling.armed) << "Cancel was never pressed";
+    EXPECT_EQ(viewers, 0);
+    EXPECT_EQ(FolderDigest(TempDir()), before) << "report and CSV as they were";
+    std::string boxes;
+    for (const auto& m : cancelling.messages) boxes += m.text + "\n";
+    ASSERT_EQ(cancelling.messages.size(), 2u) << boxes;
+    EXPECT_EQ(cancelling.messages[0].text, frmMain::kReportsCancelled);
+    EXPECT_EQ(cancelling.messages[1].text,
+              modDataIO::CsvNotWrittenMessage(window->csvPath, "the report run was cancelled"));
+    if (c.step == 10) RenderMessage(cancelling.messages[0], *window, "main_reports_cancelled_in_the_economics");
+  }
+
+  // The economics listing cannot be written: that calculation fails, with its box.
+  const std::string blocked = modDataIO::DataFolder() + "LCA.TXT";
+  fs::remove(blocked);
+  fs::create_directories(blocked);
+  host_.messages.clear();
+  window->form().cmdReport_Click();
+  fs::remove(blocked);
+  EXPECT_EQ(viewers, 1);
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_NE(host_.messages[0].text.find("LCA.TXT"), std::string::npos) << host_.messages[0].text;
+  EXPECT_EQ(EqualUnloadingNote(report),
+            "Note: The difference in energy use for chilled water + condenser water pumps between plants using Equal "
+            "Unloading control and plants using Sequenced control could not be computed for this report.");
+  EXPECT_FALSE(gProject.SystemDifference.has_value());
 }
 
 // A scratch file that cannot be used (a folder where the calculation deletes ERR.DAT or lays

@@ -22,6 +22,7 @@
 
 #include "app/calc/frmWait.h"
 #include "app/program/frmDialogs.h"
+#include "app/reports/clsReport.h"
 #include "app/reports/frmReport.h"
 #include "app/reports/viewer/frmReportWindow.h"
 #include "app/storage/modDataIO.h"
@@ -285,6 +286,36 @@ TEST_F(ReportsCommand, CancelledOptionsWriteNothing) {
   EXPECT_FALSE(fs::exists(modDataIO::DataFolder() + "CAL.DAT"));
 }
 
+// Save as RTF proposes the run's own report file; accepting it brings the warning that every
+// Reports run rewrites that file before anything is saved, and No shows the dialog again.
+TEST_F(ReportsCommand, SavingTheReportUnderTheRunsOwnNameIsWarnedAbout) {
+  const std::string own = Out(clsReport::PLVReportFileName(gProject.ProjectName));
+  std::vector<std::string> proposals;
+  std::string runsReport, png;
+  host_.answers = {ui::kNo};
+  window->onReportViewer = [&](frmReportWindow& w, frmReport& form) {
+    w.chooseSaveFile = [&](const std::string& proposed, int&) {
+      proposals.push_back(proposed);
+      return proposals.size() == 1 ? proposed : std::string();
+    };
+    WhenActivated(w, [&] {
+      runsReport = Slurp(own);
+      form.cmdSaveAsRTF_Click();
+      if (!host_.messages.empty()) RenderMessage(host_.messages[0], w, "report_viewer_save_over_the_runs_report");
+      w.exitButton()->click();
+    });
+  };
+  window->form().cmdReport_Click();
+  EXPECT_EQ(proposals, std::vector<std::string>(2, own));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text,
+            own +
+                " is the part-load report file that every Reports run writes: the next run replaces it without a "
+                "question.\nTo keep this report, save it under another name or in another folder.\n\nSave it there "
+                "all the same?");
+  EXPECT_EQ(Slurp(own), runsReport);
+}
+
 // Equal Unloading on the shipped data: the economics calculation of both systems, then the
 // difference from their pump energy, each record read by its own system index.
 TEST_F(ReportsCommand, SystemDifferenceOnTheShippedData) {
@@ -296,7 +327,7 @@ TEST_F(ReportsCommand, SystemDifferenceOnTheShippedData) {
   ASSERT_TRUE(frmMain::SetupCalculationData());
   gProject.SystemDifference = -1;
   int32_t type = 1;
-  ASSERT_TRUE(form_.RunCalculations(type));
+  ASSERT_TRUE(form_.RunCalculations(type).done);
   form_.CalcSystemDifference();
   PLVSummaryData summary;
   EconSummaryData econ;
@@ -308,9 +339,10 @@ TEST_F(ReportsCommand, SystemDifferenceOnTheShippedData) {
   const double t1 = (*systems)(2).dChwPumpKWh + (*systems)(2).dCwPumpKWh;
   const double t2 = (*systems)(1).dChwPumpKWh + (*systems)(1).dCwPumpKWh;
   ASSERT_GT(t1, 0);
-  EXPECT_NEAR(gProject.SystemDifference, (t2 - t1) * 100 / t1, 1e-3);
-  EXPECT_NE(gProject.SystemDifference, 0.0F);
-  std::printf("system difference on the shipped data: %.3f %% (T1 %.0f kWh, T2 %.0f kWh)\n", gProject.SystemDifference,
+  ASSERT_TRUE(gProject.SystemDifference.has_value());
+  EXPECT_NEAR(*gProject.SystemDifference, (t2 - t1) * 100 / t1, 1e-3);
+  EXPECT_NE(*gProject.SystemDifference, 0.0F);
+  std::printf("system difference on the shipped data: %.3f %% (T1 %.0f kWh, T2 %.0f kWh)\n", *gProject.SystemDifference,
               t1, t2);
   for (const auto& m : host_.messages) ADD_FAILURE() << m.title << ": " << m.text;
 }

@@ -1,6 +1,7 @@
 // The weighting factors and ECWTs report (the plant's custom weighting factors and ECWTs
 // beside the standard rating, and the plant's input data), and the per-chiller summary of
 // custom weighting factors and ECWTs.
+#include <optional>
 #include <string>
 
 #include "app/reports/clsReport.h"
@@ -42,6 +43,16 @@ reports::plv::RatingMeans ProjectRatingMeans() {
     means.ecwt[static_cast<size_t>(i)] = gProject.ECWT(i);
   }
   return means;
+}
+
+// The Equal Unloading plant's note: its pump energy against a Sequenced plant's, or, when the
+// Reports command could not compute that difference, that it could not.
+std::string EqualUnloadingNote(const std::optional<float>& difference) {
+  if (!difference)
+    return "Note: The difference in energy use for chilled water + condenser water pumps between plants using Equal "
+           "Unloading control and plants using Sequenced control could not be computed for this report.";
+  return "Note: Plants using Equal Unloading control will have " + vb::Format(*difference, "0") +
+         "% higher energy use for chilled water + " + "condenser water pumps than plants using Sequenced control.";
 }
 
 }  // namespace
@@ -137,10 +148,7 @@ bool clsReport::PlantInputDataSummary(int32_t& section) {
     if (!BeginNewSection(1, 0, 0)) return false;
     if (gProject.PlantControl == 4) {
       int32_t para = 0;
-      WriteTextLineWithFont(
-          "Note: Plants using Equal Unloading control will have " + vb::Format(gProject.SystemDifference, "0") +
-              "% higher energy use for chilled water + " + "condenser water pumps than plants using Sequenced control.",
-          m_FontUnderline, para);
+      WriteTextLineWithFont(EqualUnloadingNote(gProject.SystemDifference), m_FontUnderline, para);
     }
     return true;
   });

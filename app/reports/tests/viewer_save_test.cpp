@@ -371,5 +371,48 @@ TEST_F(ViewerSave, AnErrorPageIsNeverOfferedTheReportsName) {
   EXPECT_TRUE(host.messages.empty());
 }
 
+// The run's own report file, which every Reports run writes again: a save that would write it
+// (under the proposed name, through a link, or the error report) is warned about first. No
+// shows the dialog again and writes nothing; Yes saves there without a second question. The
+// dialog keeps proposing the run's name; another file in the working folder is not warned of.
+TEST_F(ViewerSave, TheRunsOwnReportFileIsWarnedAboutBeforeTheSave) {
+  modDataIO::gProject.ProjectName = "Walk";
+  const std::string own = Working("PLVReport_for_Walk.rtf"), errors = Working("PLVErr.rtf");
+  fs::create_symlink(own, Working("mine.rtf"));
+  const std::string warning = own + " is the part-load report file that every Reports run writes";
+  const struct {
+    const char* name;
+    std::string typed, written, warned;  // warned: the start of the warning, "" none
+    int answer;
+  } cases[] = {
+      {"the proposed name, No", own, own, warning, ui::kNo},
+      {"the proposed name, Yes", own, own, warning, ui::kYes},
+      {"a link to it, No", Working("mine.rtf"), own, Working("mine.rtf") + " is the part-load report file", ui::kNo},
+      {"the error report, No", errors, errors, errors + " is the error report file that every Reports run writes",
+       ui::kNo},
+      {"another name", Working("kept.rtf"), Working("kept.rtf"), "", ui::kYes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& file : {own, errors}) std::ofstream(file) << "the run's report";
+    fs::remove(Working("kept.rtf"));
+    host.messages.clear();
+    host.answers = {c.answer};
+    SaveThroughDialog(c.typed, 1);
+    EXPECT_EQ(view->proposed, own);
+    if (c.warned.empty()) {
+      EXPECT_TRUE(host.messages.empty());
+    } else {
+      ASSERT_EQ(host.messages.size(), 1u) << "one question";
+      EXPECT_EQ(host.messages[0].text.rfind(c.warned, 0), 0u) << host.messages[0].text;
+      EXPECT_NE(host.messages[0].text.find("the next run replaces it"), std::string::npos);
+      EXPECT_EQ(host.messages[0].style, ui::kYesNo | ui::kExclamation);
+    }
+    const bool saved = c.answer == ui::kYes;
+    EXPECT_EQ(view->dialogs, saved ? 1u : 2u) << "No shows the dialog again";
+    EXPECT_EQ(Head(c.written, 5), saved ? "{\\rtf" : "the r");
+  }
+}
+
 }  // namespace
 }  // namespace reporttest

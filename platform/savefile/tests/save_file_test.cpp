@@ -484,4 +484,32 @@ TEST_F(SaveWholeTest, ASecondMountOfTheProtectedFolderIsTheProtectedFolder) {
   EXPECT_EQ(ReadAll(tree / "beside" / "x.csv"), "saved");
 }
 
+// Two names of one file, made or not yet: a link, a hard link, a linked folder and a file not
+// there yet in the same folder by two names are the same target; another name, another folder
+// or one name existing where the other does not are not.
+TEST_F(SaveWholeTest, SameSaveTargetSeesThroughLinksAndComparesNewFilesByFolder) {
+  WriteRaw(dir_ / "report.rtf", "r");
+  WriteRaw(dir_ / "other.rtf", "o");
+  fs::create_symlink(dir_ / "report.rtf", dir_ / "link.rtf");
+  fs::create_hard_link(dir_ / "report.rtf", dir_ / "hard.rtf");
+  fs::create_directory_symlink(dir_, dir_ / "folder-link");
+  fs::create_directories(dir_ / "sub");
+  const auto at = [this](const std::string& name) { return (dir_ / name).string(); };
+  const struct {
+    std::string a, b;
+    bool same;
+  } rows[] = {
+      {at("report.rtf"), at("report.rtf"), true},       {at("link.rtf"), at("report.rtf"), true},
+      {at("hard.rtf"), at("report.rtf"), true},         {at("folder-link/report.rtf"), at("report.rtf"), true},
+      {at("folder-link/new.rtf"), at("new.rtf"), true}, {at("other.rtf"), at("report.rtf"), false},
+      {at("sub/new.rtf"), at("new.rtf"), false},        {at("new.rtf"), at("newer.rtf"), false},
+      {at("report.rtf"), at("sub/report.rtf"), false},  {"", at("report.rtf"), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a + " / " + row.b);
+    EXPECT_EQ(savefile::SameSaveTarget(row.a, row.b), row.same);
+    EXPECT_EQ(savefile::SameSaveTarget(row.b, row.a), row.same);
+  }
+}
+
 }  // namespace

@@ -154,6 +154,15 @@ TEST_F(WeightingFactors, PlantInputsAndTheEqualUnloadingNote) {
       Has("Note: Plants using Equal Unloading control will have 5% higher energy use for chilled water + "
           "condenser water pumps than plants using Sequenced control."));
 
+  // A difference the Reports command could not compute is said to be missing, with no figure.
+  gProject.SystemDifference.reset();
+  ASSERT_TRUE(report->InitReportDocument(1, true));
+  ASSERT_TRUE(report->PlantInputDataSummary(section));
+  EXPECT_TRUE(
+      Has("Note: The difference in energy use for chilled water + condenser water pumps between plants using Equal "
+          "Unloading control and plants using Sequenced control could not be computed for this report."));
+  EXPECT_FALSE(Contains("% higher energy use"));
+
   gProject.PlantControl = 1;
   gProject.Economizer = 2;
   ASSERT_TRUE(report->InitReportDocument(1, true));
