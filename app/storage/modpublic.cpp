@@ -176,8 +176,8 @@ std::string HelpNotShownMessage(const std::string& helpFile) {
 }
 
 bool ReplaceConfirmed(const std::string& path) {
-  return ui::host().messageBox(path + " already exists. Do you want to replace it?", ui::kYesNo | ui::kExclamation,
-                               "") == ui::kYes;
+  return ui::host().messageBox(path + " already exists. Do you want to replace it?",
+                               ui::kYesNo | ui::kExclamation | ui::kDefaultButton2, "") == ui::kYes;
 }
 
 std::string ProgramFolderRefusal(const std::string& path, const std::string& what) {

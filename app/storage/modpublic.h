@@ -107,7 +107,7 @@ std::string HelpNotShownMessage(const std::string& helpFile);
 // ---- Text and file helpers ---------------------------------------------------------------
 
 // Asks whether the existing file `path` may be replaced, as every save that would replace a
-// file the user chose asks; true on Yes.
+// file the user chose asks; true on Yes. No is the default button: Enter keeps the file.
 bool ReplaceConfirmed(const std::string& path);
 
 // The message of a save refused because the file (with every link followed) lies in the
