@@ -172,14 +172,21 @@ void frmReport::SaveReport(int format) {
   const std::string proposed = ProposedFileName(m_Report->ReportFileName(), format);
   int filterIndex = format;
   std::string target, saveFormat;
-  // A file in the program folder is refused before anything is written, and another one asked for.
+  // A file in the program folder, or a folder, is refused before anything is written (and
+  // before any replace question), and another one asked for.
   for (;;) {
     const std::string path = m_View->ShowSaveDialog("Save Report", filters, filterIndex, proposed);
     if (vb::Trim(path).empty()) return;
     saveFormat = SaveFormat(path, filterIndex);
     target = SavePath(path, saveFormat);
-    if (!savefile::InProtectedFolder(target)) break;
-    ui::host().messageBox(modpublic::ProgramFolderRefusal(target, "report"), ui::kExclamation, "");
+    std::error_code ec;
+    std::string refusal;
+    if (savefile::InProtectedFolder(target))
+      refusal = modpublic::ProgramFolderRefusal(target, "report");
+    else if (std::filesystem::is_directory(target, ec))
+      refusal = modpublic::FolderRefusal(target, "report");
+    if (refusal.empty()) break;
+    ui::host().messageBox(refusal, ui::kExclamation, "");
   }
   // The dialog asks nothing: the name typed may not be the file written ("CHL.DAT" saved as
   // "CHL.DAT.rtf"), so the file the save replaces is asked about here.

@@ -185,6 +185,10 @@ std::string ProgramFolderRefusal(const std::string& path, const std::string& wha
          " was not saved; save it in another folder.";
 }
 
+std::string FolderRefusal(const std::string& path, const std::string& what) {
+  return path + " is a folder. The " + what + " was not saved; save it under another name.";
+}
+
 bool FileExists(const std::string& path) {
   bool exists = false;
   RunGuarded("modPublic.FileExists()", "", ui::kCritical, [&] {

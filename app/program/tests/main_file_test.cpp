@@ -141,11 +141,36 @@ TEST_F(FileCommands, AddedExtensionOverAnExistingFileAsksBeforeReplacingIt) {
   w.form().mnuFileSaveAs_Click();
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_EQ(host_.messages[0].text, existing + " already exists. Do you want to replace it?");
+  // No is the default button: Enter, Enter in the dialog and here keeps the other project.
+  EXPECT_EQ(host_.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2);
+  RenderMessage(host_.messages[0], w, "replace_question");
   std::ifstream in(existing);
   std::string content;
   in >> content;
   EXPECT_EQ(content, "x");
   EXPECT_TRUE(gProject.FilePath.empty());
+}
+
+// A name whose project file would be a folder is refused as a folder at once, with no replace
+// question (a file never takes a folder's place), and the dialog comes again.
+TEST_F(FileCommands, SaveAsOntoAFolderRefusesItAsAFolderAtOnce) {
+  TestWindow& w = OpenWindow();
+  const std::string folder = (TempDir() / "other.vxn").string();
+  std::filesystem::create_directories(folder);
+  const std::string elsewhere = (TempDir() / "elsewhere.vxn").string();
+  for (const std::string& typed : {(TempDir() / "other").string(), folder}) {
+    SCOPED_TRACE(typed);
+    host_.messages.clear();
+    w.saveAnswers = {typed, elsewhere};
+    w.form().mnuFileSaveAs_Click();
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, folder + " is a folder. The project was not saved; save it under another name.");
+    EXPECT_TRUE(w.saveAnswers.empty()) << "the dialog came again";
+    EXPECT_EQ(gProject.FilePath, elsewhere);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(elsewhere);
+  }
+  RenderMessage(host_.messages[0], w, "folder_refusal_message");
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheProjectMarkedChanged) {

@@ -144,6 +144,8 @@ TEST_F(ViewerSave, AFileUnderTheCompletedNameIsAskedAbout) {
   form->cmdSaveAsPDF_Click();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, existing + " already exists. Do you want to replace it?");
+  // No is the default button: Enter keeps the file.
+  EXPECT_EQ(host.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2);
   EXPECT_EQ(Head(existing, 10), "kept");
   EXPECT_FALSE(fs::exists(Working("walk")));
   host.answers = {ui::kYes};
@@ -291,6 +293,22 @@ TEST_F(ViewerSave, AFailedSaveNamesTheFileAndAdvisesAnotherFolderOrName) {
     EXPECT_EQ(box.find("Save as"), std::string::npos) << box;
     EXPECT_EQ(box.find("viewer"), std::string::npos) << box;
     EXPECT_EQ(view->dialogs, 1u);
+  }
+}
+
+// A folder under the name the save would write is refused as a folder at once, with no
+// replace question, and the dialog is shown again; the folder stays.
+TEST_F(ViewerSave, AFolderIsRefusedAsAFolderWithoutAReplaceQuestion) {
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string folder = Working(filter == 1 ? "walk.rtf" : "walk.pdf");
+    fs::create_directories(folder);
+    host.messages.clear();
+    SaveThroughDialog(Working("walk"), filter);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, folder + " is a folder. The report was not saved; save it under another name.");
+    EXPECT_EQ(view->dialogs, 2u) << "the dialog is shown again";
+    EXPECT_TRUE(fs::is_directory(folder));
   }
 }
 
