@@ -193,7 +193,7 @@ void frmReport::SaveReport(int format) {
   std::error_code ec;
   if (std::filesystem::exists(target, ec) && !modpublic::ReplaceConfirmed(target)) return;
   const std::string why = WriteReport(target, saveFormat);
-  if (!why.empty()) ui::host().messageBox(SaveFailedMessage(why), ui::kExclamation, "");
+  if (!why.empty()) ui::host().messageBox(SaveFailedMessage(target, why), ui::kExclamation, "");
 }
 
 std::string frmReport::WriteReport(const std::string& path, const std::string& format) {
@@ -250,13 +250,16 @@ int32_t frmReport::SubReportsShown() const {
 
 // ---- rules ----------------------------------------------------------------------------
 
-std::string frmReport::SaveFailedMessage(const std::string& reason) {
-  // A disk with no room left fails every name on it: only another disk helps.
+std::string frmReport::SaveFailedMessage(const std::string& path, const std::string& reason) {
+  const std::string head = "The report was not saved: " + reason + ".\n";
+  // A disk with no room left, or a read-only one, fails every name on it: only another disk helps.
   const auto because = [&reason](int err) { return savefile::FailedBecause(reason, err); };
   if (because(ENOSPC) || because(EDQUOT) || because(EFBIG))
-    return "The report was not saved: " + reason +
-           ".\nThat disk has no room for it: make room there, or save it in a folder on another disk.";
-  return "The report was not saved: " + reason + ".\nSave it in another folder or under another name.";
+    return head + "That disk has no room for it: make room there, or save it in a folder on another disk.";
+  if (because(EROFS))
+    return head + "The folder " + std::filesystem::path(path).parent_path().string() +
+           " is on a read-only disk: save the report in a folder on another disk.";
+  return head + "Save it in another folder or under another name.";
 }
 
 std::string frmReport::PrintFailedMessage(const std::string& reason) {

@@ -312,6 +312,34 @@ TEST_F(ViewerSave, AFolderIsRefusedAsAFolderWithoutAReplaceQuestion) {
   }
 }
 
+// On a read-only disk every name fails alike: the box names that disk's folder and advises a
+// folder on another disk, not another name.
+TEST_F(ViewerSave, AFailedSaveOnAReadOnlyDiskNamesItAndAdvisesAnotherDisk) {
+  const std::string folder = Working("readonly");
+  fs::create_directories(folder);
+  std::ofstream(folder + "/walk.pdf") << "kept";
+  KESTRIN_REQUIRE_READ_ONLY_FOLDER();
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string target = folder + (filter == 1 ? "/walk.rtf" : "/walk.pdf");
+    const std::string box = testsupport::InReadOnlyFolder(folder, [&] {
+      host.messages.clear();
+      SaveThroughDialog(target, filter);
+      return host.messages.empty() ? std::string("no message") : host.messages.back().text;
+    });
+    EXPECT_EQ(box.rfind("The report was not saved: Cannot write " + target + ": " + std::strerror(EROFS) + ".\n", 0),
+              0u)
+        << box;
+    EXPECT_NE(
+        box.find("The folder " + folder + " is on a read-only disk: save the report in a folder on another disk."),
+        std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("another name"), std::string::npos) << box;
+  }
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"walk.pdf"});
+  EXPECT_EQ(Head(folder + "/walk.pdf", 10), "kept");
+}
+
 // A save that fails on a full disk fails under every name there: the box says so and advises
 // room on that disk or another disk, not another name. The file there stays as it was.
 TEST_F(ViewerSave, AFailedSaveOnAFullDiskAdvisesAnotherDisk) {
