@@ -259,6 +259,9 @@ std::string frmReport::SaveFailedMessage(const std::string& path, const std::str
   if (because(EROFS))
     return head + "The folder " + std::filesystem::path(path).parent_path().string() +
            " is on a read-only disk: save the report in a folder on another disk.";
+  // Nothing is wrong with the folder: another computer's save took the file being written.
+  if (savefile::TemporaryRemoved(reason))
+    return head + savefile::RemovedSaveOutcome(path) + " Save the report again, or save it in another folder.";
   return head + "Save it in another folder or under another name.";
 }
 

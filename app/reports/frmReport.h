@@ -114,7 +114,8 @@ class frmReport {
       "The report run was cancelled; no report was made. Choose Edit > Report Options to run it again.";
   // The message of the save of `path` that failed, with the reason (which names the file and
   // ends with the system's words): a full disk is told to make room or use another disk, a
-  // read-only disk named and another disk advised, anything else to use another folder or name.
+  // read-only disk named and another disk advised, a file being written that another computer
+  // removed told to save again, anything else to use another folder or name.
   static std::string SaveFailedMessage(const std::string& path, const std::string& reason);
   // The one message of a print that failed (not of one the user cancelled), with the reason.
   static std::string PrintFailedMessage(const std::string& reason);

@@ -22,6 +22,7 @@
 #include "app/storage/modpublic.h"
 #include "libs/testsupport/read_only_folder.h"
 #include "platform/savefile/tests/disk_limit.h"
+#include "platform/savefile/tests/removed_temporary.h"
 
 namespace reporttest {
 namespace {
@@ -338,6 +339,48 @@ TEST_F(ViewerSave, AFailedSaveOnAReadOnlyDiskNamesItAndAdvisesAnotherDisk) {
   }
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"walk.pdf"});
   EXPECT_EQ(Head(folder + "/walk.pdf", 10), "kept");
+}
+
+// Another computer sharing the folder, whose locks this one does not see, removed the file
+// being written before it replaced the report: the box says so, that the report there is
+// unchanged and to save again; nothing about a folder that cannot be written to. The same for
+// the report file the run writes (the report box).
+TEST_F(ViewerSave, AFileBeingWrittenThatAnotherComputerRemovedIsSaid) {
+  const std::string removed =
+      ": the file being written was removed before it could replace it, most likely by another computer sharing the "
+      "folder";
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string target = Working(filter == 1 ? "walk.rtf" : "walk.pdf");
+    std::ofstream(target) << "kept";
+    host.messages.clear();
+    host.answers = {ui::kYes};  // replace it
+    {
+      savefile::testing::RemovedTemporaries otherComputer;
+      SaveThroughDialog(target, filter);
+      EXPECT_EQ(otherComputer.Removed(), 1);
+    }
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "The report was not saved: Cannot replace " + target + removed + ".\n" + target +
+                                         " is unchanged. Save the report again, or save it in another folder.");
+    EXPECT_EQ(Head(target, 10), "kept");
+  }
+  const std::string own = Working("PLVReport_for_Walk.pdf");
+  std::ofstream(own) << "kept";
+  host.messages.clear();
+  {
+    savefile::testing::RemovedTemporaries otherComputer;
+    EXPECT_FALSE(form->Report().SaveReportAsFile(own, "pdf"));
+  }
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& box = host.messages[0].text;
+  EXPECT_EQ(box, "Error saving report as file:\r\n\r\n" + own +
+                     "\r\n\r\nThe report file being written was removed before it could replace " + own +
+                     ", most likely by another computer sharing the folder. " + own +
+                     " is unchanged. Run the reports again, or save the project in another folder (File > Save As) "
+                     "to make its reports there.\r\n\r\nCannot replace " +
+                     own + removed);
+  EXPECT_EQ(Head(own, 10), "kept");
 }
 
 // A save that fails on a full disk fails under every name there: the box says so and advises
