@@ -71,6 +71,8 @@ bool OnReadOnlyDisk(const std::string& path) {
 // Why the project must not be written to `path`, as the message that says so; "" when it may.
 std::string SaveRefusal(const std::string& path) {
   if (frmMain::InProgramFolder(path)) return modpublic::ProgramFolderRefusal(path, "project");
+  // A folder is refused as such before any replace question: no file may take its place.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec)) return modpublic::FolderRefusal(path, "project");
   if (OnReadOnlyDisk(path))
     return path + " is on a read-only disk. The project was not saved; save it in a folder on another disk.";
   if (WriteProtected(path)) return path + " is write-protected. The project was not saved; save it under another name.";
@@ -198,8 +200,8 @@ void frmMain::mnuFileSaveAs_Click() {
   modpublic::RunGuarded("frmMain.mnuFileSaveAs_Click()", "Error in SaveAs", ui::kCritical, [&] {
     std::string chosen;
     SaveAsTarget target;
-    // A name in the program folder, on a read-only disk, of a write-protected file or in a
-    // folder that cannot be written to is refused and asked again.
+    // A name in the program folder, of a folder, on a read-only disk, of a write-protected file
+    // or in a folder that cannot be written to is refused and asked again.
     for (;;) {
       chosen = view_->ShowSaveDialog("Save Project As...", ProjectFileFilter(), modDataIO::WorkingFolder());
       if (chosen.empty()) return;

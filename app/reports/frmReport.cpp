@@ -174,21 +174,28 @@ void frmReport::SaveReport(int format) {
   int filterIndex = format;
   std::string target, saveFormat;
   bool runFileAnswered = false;
-  // A file in the program folder is refused before anything is written, and another one asked
-  // for. A report file that the next Reports run rewrites is said to be one: the user saves
-  // there all the same, or chooses again.
+  // A file in the program folder, or a folder, is refused before anything is written (and
+  // before any replace question), and another one asked for. A report file that the next
+  // Reports run rewrites is said to be one: the user saves there all the same, or chooses again.
   for (;;) {
     const std::string path = m_View->ShowSaveDialog("Save Report", filters, filterIndex, proposed);
     if (vb::Trim(path).empty()) return;
     saveFormat = SaveFormat(path, filterIndex);
     target = SavePath(path, saveFormat);
-    if (savefile::InProtectedFolder(target)) {
-      ui::host().messageBox(modpublic::ProgramFolderRefusal(target, "report"), ui::kExclamation, "");
+    std::error_code ec;
+    std::string refusal;
+    if (savefile::InProtectedFolder(target))
+      refusal = modpublic::ProgramFolderRefusal(target, "report");
+    else if (std::filesystem::is_directory(target, ec))
+      refusal = modpublic::FolderRefusal(target, "report");
+    if (!refusal.empty()) {
+      ui::host().messageBox(refusal, ui::kExclamation, "");
       continue;
     }
     const std::string warning = RunReportFileWarning(target, modDataIO::gProject.ProjectName);
     if (warning.empty()) break;
-    if (ui::host().messageBox(warning, ui::kYesNo | ui::kExclamation, "") == ui::kYes) {
+    // It stands for the replace question: Enter keeps the file.
+    if (ui::host().messageBox(warning, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2, "") == ui::kYes) {
       runFileAnswered = true;
       break;
     }
@@ -199,7 +206,7 @@ void frmReport::SaveReport(int format) {
   std::error_code ec;
   if (!runFileAnswered && std::filesystem::exists(target, ec) && !modpublic::ReplaceConfirmed(target)) return;
   const std::string why = WriteReport(target, saveFormat);
-  if (!why.empty()) ui::host().messageBox(SaveFailedMessage(why), ui::kExclamation, "");
+  if (!why.empty()) ui::host().messageBox(SaveFailedMessage(target, why), ui::kExclamation, "");
 }
 
 std::string frmReport::WriteReport(const std::string& path, const std::string& format) {
@@ -256,13 +263,19 @@ int32_t frmReport::SubReportsShown() const {
 
 // ---- rules ----------------------------------------------------------------------------
 
-std::string frmReport::SaveFailedMessage(const std::string& reason) {
-  // A disk with no room left fails every name on it: only another disk helps.
+std::string frmReport::SaveFailedMessage(const std::string& path, const std::string& reason) {
+  const std::string head = "The report was not saved: " + reason + ".\n";
+  // A disk with no room left, or a read-only one, fails every name on it: only another disk helps.
   const auto because = [&reason](int err) { return savefile::FailedBecause(reason, err); };
   if (because(ENOSPC) || because(EDQUOT) || because(EFBIG))
-    return "The report was not saved: " + reason +
-           ".\nThat disk has no room for it: make room there, or save it in a folder on another disk.";
-  return "The report was not saved: " + reason + ".\nSave it in another folder or under another name.";
+    return head + "That disk has no room for it: make room there, or save it in a folder on another disk.";
+  if (because(EROFS))
+    return head + "The folder " + std::filesystem::path(path).parent_path().string() +
+           " is on a read-only disk: save the report in a folder on another disk.";
+  // Nothing is wrong with the folder: another computer's save took the file being written.
+  if (savefile::TemporaryRemoved(reason))
+    return head + savefile::RemovedSaveOutcome(path) + " Save the report again, or save it in another folder.";
+  return head + "Save it in another folder or under another name.";
 }
 
 std::string frmReport::RunReportFileWarning(const std::string& target, const std::string& projectName) {

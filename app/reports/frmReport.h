@@ -113,10 +113,11 @@ class frmReport {
   static int ParseZoom(const std::string& text);
   static constexpr const char* kCancelledMessage =
       "The report run was cancelled; no report was made. Choose Edit > Report Options to run it again.";
-  // The message of a save that failed, with the reason (which names the file and ends with the
-  // system's words): a full disk is told to make room or use another disk, anything else to
-  // use another folder or name.
-  static std::string SaveFailedMessage(const std::string& reason);
+  // The message of the save of `path` that failed, with the reason (which names the file and
+  // ends with the system's words): a full disk is told to make room or use another disk, a
+  // read-only disk named and another disk advised, a file being written that another computer
+  // removed told to save again, anything else to use another folder or name.
+  static std::string SaveFailedMessage(const std::string& path, const std::string& reason);
   // The warning before a save to `target` where that is a report file every Reports run writes
   // again (the project's part-load report or the error report in the working folder, by any
   // name that leads there): the next run replaces it unasked. "" for any other file.

@@ -18,14 +18,20 @@ namespace {
 
 constexpr const char* kSaveTitle = "clsReport.SaveReportAsFile()";
 
-// What keeps a report from its folder, and what the user can do about it: the program folder
-// (never written), a disk with no room left for it, or a folder that cannot be written to (a
-// read-only disk, no permission, no such folder). `why` is the save's own reason, whose last
-// words are the system's.
+// What keeps a report from its folder, and what the user can do about it: another computer
+// sharing the folder that removed the file being written, the program folder (never written),
+// a disk with no room left for it, or a folder that cannot be written to (a read-only disk, no
+// permission, no such folder). `why` is the save's own reason, whose last words are the
+// system's.
 std::string FolderProblem(const std::string& target, const std::string& why) {
   const std::string folder = std::filesystem::path(target).parent_path().string();
   const auto because = [&why](int err) { return savefile::FailedBecause(why, err); };
   constexpr const char* kElsewhere = "save the report from the viewer with Save as RTF or Save as PDF.";
+  if (savefile::TemporaryRemoved(why))
+    return "The report file being written was removed before it could replace " + target +
+           ", most likely by another computer sharing the folder. " + savefile::RemovedSaveOutcome(target) +
+           " Run the reports again, or save the project in another folder (File > Save As) to make its reports "
+           "there.";
   if (savefile::InProtectedFolder(target))
     return savefile::ProgramFolderRefusal("The folder " + folder, modpublic::gAppPath) +
            ": nothing is saved there. Save the project in a folder of your own (File > Save As), or " + kElsewhere;

@@ -176,13 +176,17 @@ std::string HelpNotShownMessage(const std::string& helpFile) {
 }
 
 bool ReplaceConfirmed(const std::string& path) {
-  return ui::host().messageBox(path + " already exists. Do you want to replace it?", ui::kYesNo | ui::kExclamation,
-                               "") == ui::kYes;
+  return ui::host().messageBox(path + " already exists. Do you want to replace it?",
+                               ui::kYesNo | ui::kExclamation | ui::kDefaultButton2, "") == ui::kYes;
 }
 
 std::string ProgramFolderRefusal(const std::string& path, const std::string& what) {
   return savefile::ProgramFolderRefusal(path, gAppPath) + ". The " + what +
          " was not saved; save it in another folder.";
+}
+
+std::string FolderRefusal(const std::string& path, const std::string& what) {
+  return path + " is a folder. The " + what + " was not saved; save it under another name.";
 }
 
 bool FileExists(const std::string& path) {

@@ -107,12 +107,16 @@ std::string HelpNotShownMessage(const std::string& helpFile);
 // ---- Text and file helpers ---------------------------------------------------------------
 
 // Asks whether the existing file `path` may be replaced, as every save that would replace a
-// file the user chose asks; true on Yes.
+// file the user chose asks; true on Yes. No is the default button: Enter keeps the file.
 bool ReplaceConfirmed(const std::string& path);
 
 // The message of a save refused because the file (with every link followed) lies in the
 // program folder; `what` is what was not saved ("project", "report").
 std::string ProgramFolderRefusal(const std::string& path, const std::string& what);
+
+// The message of a save refused because a folder is at `path` (no replace question: a folder
+// is never replaced by a file); `what` is what was not saved ("project", "report").
+std::string FolderRefusal(const std::string& path, const std::string& what);
 
 // True when the trimmed path is not empty, holds neither "?" nor "*", and names an
 // existing file or folder. A failed check shows the box "modPublic.FileExists()", False.

@@ -17,6 +17,7 @@
 #include "app/storage/modDataIO.h"
 #include "app/storage/modpublic.h"
 #include "libs/vb/vbcompat.h"
+#include "platform/savefile/save_file.h"
 
 namespace modDataIO {
 namespace {
@@ -399,7 +400,14 @@ void InitSettings(SettingsData& s) {
 
 bool SaveProject(const std::string& path, ProjectData& project) {
   std::string step;
-  return modpublic::RunGuarded("modDataIO.SaveProject", step, 16, [&] {
+  // A file being written that another computer sharing the folder removed: the old file is
+  // whole, and the same save may succeed again.
+  const auto message = [&] {
+    if (!savefile::TemporaryRemoved(vb::Err().Description)) return step;
+    return step + " " + savefile::RemovedSaveOutcome(path) +
+           " Save the project again, or save it in another folder (File > Save As).";
+  };
+  return modpublic::RunGuarded("modDataIO.SaveProject", message, 16, [&] {
     pugi::xml_document doc;
     step = " Creating Root Node";
     pugi::xml_node root = NewDocument(doc, "MardelData");

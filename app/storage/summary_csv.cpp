@@ -30,13 +30,20 @@ std::string Quoted(const std::string& text) {
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The message of a CSV whose write failed with error `number` and `description`: the cause
-// as far as the system tells it (a folder at the path, a missing folder, a read-only disk, a
-// full disk) and what to do about it.
+// as far as the system tells it (a folder at the path, the file being written removed by another
+// computer sharing the folder, a missing folder, a read-only disk, a full disk) and what to do
+// about it.
 std::string CsvWriteFailedMessage(const std::string& path, long number, const std::string& description) {
   const std::string head = "The summary CSV file " + path + " was not written: ";
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     return head + "it is a folder.\nChoose a CSV file in the report options.";
+  if (savefile::TemporaryRemoved(description))
+    return head +
+           "the file being written was removed before it could replace it, most likely by another computer "
+           "sharing the folder. " +
+           savefile::RemovedSaveOutcome(path) +
+           "\nRun the reports again, or choose a CSV file in another folder in the report options.";
   if (number == vb::kPathNotFound)
     return head + "its folder " + FolderOf(path) +
            " does not exist.\nChoose a CSV file in an existing folder in the report options.";

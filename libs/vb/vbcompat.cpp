@@ -366,10 +366,46 @@ std::string RTrim(std::string_view s) {
 
 std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
+namespace {
+
+// The capital of a small letter of the Latin, Greek and Cyrillic alphabets (the letters of the
+// European languages); any other character, and a small letter with no single capital (ß, ŉ),
+// is itself.
+char32_t UpperOf(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) ||     // à..þ but ÷
+      (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||  // α..ϋ but final ς
+      (c >= 0x430 && c <= 0x44F))                  // а..я
+    return c - 0x20;
+  if (c == 0xFF) return 0x178;                    // ÿ
+  if (c == 0x3C2) return 0x3A3;                   // ς
+  if (c == 0x3AC) return 0x386;                   // ά
+  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;  // έ ή ί
+  if (c == 0x3CC) return 0x38C;                   // ό
+  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;  // ύ ώ
+  if (c == 0x131) return U'I';                    // dotless ı
+  if (c == 0x17F) return U'S';                    // long ſ
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;  // ѐ..џ
+  // Latin Extended-A: capital and small letter side by side, the small one at the odd code
+  // (Ā ā .. Ķ ķ, Ŋ ŋ .. Ŷ ŷ) or, between ĸ and ŉ and after Ÿ, at the even one (Ĺ ĺ .. Ň ň, Ź ź .. Ž ž).
+  if (((c >= 0x101 && c <= 0x137) || (c >= 0x14B && c <= 0x177)) && c % 2 == 1) return c - 1;
+  if (((c >= 0x13A && c <= 0x148) || (c >= 0x17A && c <= 0x17E)) && c % 2 == 0) return c - 1;
+  return c;
+}
+
+}  // namespace
+
 std::string UCase(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t pos = 0; pos < s.size();) {
+    char32_t c = 0;
+    if (!text::NextUtf8(s, pos, c)) {
+      r += s[pos++];  // a byte that is not UTF-8 stays as it is
+      continue;
+    }
+    text::AppendUtf8(r, UpperOf(c));
+  }
   return r;
 }
 

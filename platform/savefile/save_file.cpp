@@ -26,6 +26,11 @@ constexpr std::string_view kTempPrefix = ".kestrin-";
 constexpr std::string_view kTempEnd = ".tmp";
 constexpr std::size_t kTempLength = kTempPrefix.size() + kPidDigits + 1 + kSuffixLength + kTempEnd.size();
 
+// The reason of a kRemoved failure, the end of its text.
+constexpr std::string_view kRemovedReason =
+    "the file being written was removed before it could replace it, most likely by another computer sharing the "
+    "folder";
+
 SaveResult Failed(Failure failure, const std::string& what, const std::string& path, int err) {
   std::string text = what + " " + path;
   if (err != 0) text += ": " + std::string(std::strerror(err));
@@ -130,6 +135,32 @@ int CreateTemporary(const fs::path& dir, mode_t mode, std::string& temp) {
   return -1;
 }
 
+// Whether the temporary `temp` in `dir` was removed under this save (by a clean-up on another
+// computer whose locks this one does not see), as the error `err` of a write or of the rename
+// shows it: the file is gone (ENOENT at the rename; ESTALE where a network share finds its
+// handle stale) while its folder is still there.
+bool TemporaryGone(const std::string& temp, const fs::path& dir, int err) {
+  if (err != ENOENT && err != ESTALE) return false;
+  struct stat st {};
+  return ::lstat(temp.c_str(), &st) != 0 && errno == ENOENT && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::mutex& HookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void(const std::string&)>& BeforeReplaceHook() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+// The test hook as it is now (see SetBeforeReplaceHook); empty in the program.
+std::function<void(const std::string&)> CurrentBeforeReplaceHook() {
+  const std::lock_guard lock(HookMutex());
+  return BeforeReplaceHook();
+}
+
 std::mutex& ProtectedMutex() {
   static std::mutex mutex;
   return mutex;
@@ -225,6 +256,20 @@ bool FailedBecause(const std::string& error, int err) {
   return error.ends_with(std::string(": ") + std::strerror(err));
 }
 
+bool TemporaryRemoved(const std::string& error) {
+  return error.ends_with(std::string(": ") + std::string(kRemovedReason));
+}
+
+std::string RemovedSaveOutcome(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec) ? path + " is unchanged." : "No file " + path + " was made.";
+}
+
+void SetBeforeReplaceHook(std::function<void(const std::string& temporary)> hook) {
+  const std::lock_guard lock(HookMutex());
+  BeforeReplaceHook() = std::move(hook);
+}
+
 int WriteAllAt(int fd, std::string_view bytes, std::int64_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -272,10 +317,16 @@ SaveResult SaveLaidOut(const std::string& path, std::int64_t length, const Range
     int fd;
     ~Release() { ::close(fd); }
   } release{held};
+  // The old file stays; the save's text says what failed.
+  const auto failed = [&](Failure failure, const char* what, int err) {
+    if (TemporaryGone(temp, dir, err))
+      return SaveResult{Failure::kRemoved, "Cannot replace " + path + ": " + std::string(kRemovedReason)};
+    ::unlink(temp.c_str());
+    return Failed(failure, what, path, err);
+  };
   auto failAndRemove = [&](int err) {
     ::close(fd);
-    ::unlink(temp.c_str());
-    return Failed(Failure::kWrite, "Cannot write", path, err);
+    return failed(Failure::kWrite, "Cannot write", err);
   };
   if (exists && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) return failAndRemove(errno);
   // The length first: the parts no range covers read as zeros without being written.
@@ -285,16 +336,9 @@ SaveResult SaveLaidOut(const std::string& path, std::int64_t length, const Range
   }
   // A filesystem may only find out at the sync that the blocks do not fit.
   if (options.sync && ::fsync(fd) != 0) return failAndRemove(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Failed(Failure::kWrite, "Cannot write", path, err);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Failed(Failure::kReplace, "Cannot replace", path, err);
-  }
+  if (::close(fd) != 0) return failed(Failure::kWrite, "Cannot write", errno);
+  if (const auto hook = CurrentBeforeReplaceHook()) hook(temp);
+  if (::rename(temp.c_str(), target.c_str()) != 0) return failed(Failure::kReplace, "Cannot replace", errno);
   if (options.sync) {
     // The rename itself reaches the disk with the folder.
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

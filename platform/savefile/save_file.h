@@ -34,6 +34,7 @@ enum class Failure {
   kWrite,      // the new file could not be made, written, synced or closed
   kReplace,    // the rename over the old file failed
   kProtected,  // the file, with every link followed, lies in the protected folder
+  kRemoved,    // the new file was removed before it could replace the old one (see SaveLaidOut)
 };
 
 struct SaveResult {
@@ -83,6 +84,20 @@ bool InProtectedFolder(const std::string& path);
 // get the text tell a full disk from a read-only one by it.
 bool FailedBecause(const std::string& error, int err);
 
+// Whether a failed save's text (SaveResult::error, passed on as it is) says that the file being
+// written was removed before it could replace the old one (Failure::kRemoved): the old file is
+// unchanged, and a save again, or in another folder, may succeed.
+bool TemporaryRemoved(const std::string& error);
+
+// What became of the file `path` after its save failed with kRemoved, for the user's message:
+// "<path> is unchanged." when it is there, "No file <path> was made." when it is not.
+std::string RemovedSaveOutcome(const std::string& path);
+
+// Test hook: called with the temporary's path after it was written and closed, just before it
+// is renamed over the file, so that a test can do there what a save on another computer
+// sharing the folder may do (remove it). Empty (the default): nothing is called.
+void SetBeforeReplaceHook(std::function<void(const std::string& temporary)> hook);
+
 // Byte ranges at their 0-based offsets.
 using Ranges = std::vector<std::pair<std::int64_t, std::string_view>>;
 
@@ -102,9 +117,10 @@ using Ranges = std::vector<std::pair<std::int64_t, std::string_view>>;
 // still holds such a lock, nor does one on another computer where the shared folder's locks
 // reach the server (NFS with its lock service, SMB with byte-range locks). Where they stay on
 // each computer (NFS mounted nolock or local_lock, SMB nobrl, most FUSE shares), a save running
-// on another computer may lose its temporary: that save then fails with its message and its
-// old file stays whole; nothing is lost. Names of any other form, those of earlier versions'
-// temporaries included, may be a user's own files and are never removed.
+// on another computer may lose its temporary: that save then fails (kRemoved, its text saying
+// that the file being written was removed, most likely by another computer sharing the folder)
+// and its old file stays whole; nothing is lost. Names of any other form, those of earlier
+// versions' temporaries included, may be a user's own files and are never removed.
 // A file in the protected folder is refused (kProtected) before anything is written there.
 SaveResult SaveLaidOut(const std::string& path, std::int64_t length, const Ranges& ranges,
                        const SaveOptions& options = {});

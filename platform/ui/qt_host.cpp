@@ -37,12 +37,15 @@ QMessageBox::StandardButtons ButtonsOf(int style) {
   }
 }
 
-// The first button of the set is the default, as the program's boxes always had it.
-QMessageBox::StandardButton FirstButtonOf(int style) {
-  switch (buttonsOf(style)) {
-    case kYesNoCancel:
-    case kYesNo:
+// The button Enter presses: the first of the set, or the second where the style asks for it.
+QMessageBox::StandardButton DefaultButtonOf(int style) {
+  switch (defaultAnswerOf(style)) {
+    case kYes:
       return QMessageBox::Yes;
+    case kNo:
+      return QMessageBox::No;
+    case kCancel:
+      return QMessageBox::Cancel;
     default:
       return QMessageBox::Ok;
   }
@@ -57,7 +60,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const std::string& text, int style,
   box->setText(QString::fromStdString(text));
   box->setWindowTitle(QString::fromStdString(title));
   box->setStandardButtons(ButtonsOf(style));
-  box->setDefaultButton(FirstButtonOf(style));
+  box->setDefaultButton(DefaultButtonOf(style));
   return box;
 }
 

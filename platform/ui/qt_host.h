@@ -1,7 +1,8 @@
 // The Qt Widgets implementation of the user-interface services, installed by the program
 // at start-up (ui::setHost). Message boxes are QMessageBox dialogs configured from the
 // style value the program passes: icon 16 critical, 32 question, 48 warning (exclamation),
-// 64 information; buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No.
+// 64 information; buttons 0 OK, 1 OK/Cancel, 3 Yes/No/Cancel, 4 Yes/No; 256 makes the second
+// button the default.
 #pragma once
 
 #include <QMessageBox>

@@ -24,10 +24,22 @@ ScopedHost::~ScopedHost() { gHost = previous_; }
 ScopedProgressTarget::ScopedProgressTarget(ProgressTarget& t) : previous_(gProgress) { gProgress = &t; }
 ScopedProgressTarget::~ScopedProgressTarget() { gProgress = previous_; }
 
+int defaultAnswerOf(int style) {
+  const bool second = (style & kDefaultButton2) != 0;
+  switch (buttonsOf(style)) {
+    case kYesNo:
+    case kYesNoCancel:
+      return second ? kNo : kYes;
+    case kOkCancel:
+      return second ? kCancel : kOk;
+    default:
+      return kOk;
+  }
+}
+
 int HeadlessHost::messageBox(const std::string& text, int style, const std::string& title) {
   std::cerr << "[" << (title.empty() ? applicationTitle() : title) << "] " << text << '\n';
-  const int buttons = buttonsOf(style);
-  return (buttons == kYesNo || buttons == kYesNoCancel) ? kYes : kOk;
+  return defaultAnswerOf(style);
 }
 
 int RecordingHost::messageBox(const std::string& text, int style, const std::string& title) {

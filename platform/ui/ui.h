@@ -24,6 +24,9 @@ enum MsgStyle : int {
   kQuestion = 32,
   kExclamation = 48,
   kInformation = 64,
+  // The second button (No of Yes/No) is the default, the one Enter presses: for questions
+  // whose Yes destroys something (a replace question), so that Enter keeps it.
+  kDefaultButton2 = 256,
 };
 
 // Answers of a message box.
@@ -31,6 +34,10 @@ enum Answer : int { kOk = 1, kCancel = 2, kYes = 6, kNo = 7 };
 
 // The buttons part of a style (the low nibble).
 inline int buttonsOf(int style) { return style & 0x0F; }
+
+// The answer of the style's default button: the second button (No, or Cancel of OK/Cancel)
+// when the style asks for it, else the first (Yes, or OK).
+int defaultAnswerOf(int style);
 
 class Host {
  public:
@@ -89,7 +96,7 @@ class ScopedProgressTarget {
   ProgressTarget* previous_;
 };
 
-// Headless host: writes each message to stderr and answers OK (Yes for yes/no styles).
+// Headless host: writes each message to stderr and answers the default button (defaultAnswerOf).
 class HeadlessHost : public Host {
  public:
   int messageBox(const std::string& text, int style, const std::string& title) override;
@@ -97,8 +104,9 @@ class HeadlessHost : public Host {
   void setWaitCursor(bool) override {}
 };
 
-// Test double: records every message box and cursor change; answers from a queue
-// (OK / Yes by default when the queue is empty). Never opens a window.
+// Test double: records every message box (its text, its whole style, so a test sees the
+// default button, and its title) and cursor change; answers from a queue (OK / Yes when the
+// queue is empty, whatever the default button). Never opens a window.
 class RecordingHost : public Host {
  public:
   struct Message {

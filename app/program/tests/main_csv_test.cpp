@@ -374,7 +374,7 @@ TEST_F(ReportsCommand, ReportOptionsAskBeforeATypedPathReplacesAFile) {
     if (row.asked) {
       ASSERT_EQ(host_.messages.size(), 1u);
       EXPECT_EQ(host_.messages[0].text, row.typed + " already exists. Do you want to replace it?");
-      EXPECT_EQ(host_.messages[0].style, ui::kYesNo | ui::kExclamation);
+      EXPECT_EQ(host_.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2);  // Enter: No
       if (!row.ok) RenderMessage(host_.messages[0], dialog, "report_options_csv_replace_question");
     } else {
       EXPECT_TRUE(host_.messages.empty()) << host_.messages[0].text;

@@ -17,6 +17,7 @@
 #include "controls/unitentry/csQuillet.h"
 #include "controls/unitentry/tests/desktop_locale.h"
 #include "libs/testsupport/read_only_folder.h"
+#include "platform/savefile/tests/removed_temporary.h"
 #include "platform/ui/qt_host.h"
 
 namespace {
@@ -141,11 +142,70 @@ TEST_F(FileCommands, AddedExtensionOverAnExistingFileAsksBeforeReplacingIt) {
   w.form().mnuFileSaveAs_Click();
   ASSERT_EQ(host_.messages.size(), 1u);
   EXPECT_EQ(host_.messages[0].text, existing + " already exists. Do you want to replace it?");
+  // No is the default button: Enter, Enter in the dialog and here keeps the other project.
+  EXPECT_EQ(host_.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2);
+  RenderMessage(host_.messages[0], w, "replace_question");
   std::ifstream in(existing);
   std::string content;
   in >> content;
   EXPECT_EQ(content, "x");
   EXPECT_TRUE(gProject.FilePath.empty());
+}
+
+// A name whose project file would be a folder is refused as a folder at once, with no replace
+// question (a file never takes a folder's place), and the dialog comes again.
+TEST_F(FileCommands, SaveAsOntoAFolderRefusesItAsAFolderAtOnce) {
+  TestWindow& w = OpenWindow();
+  const std::string folder = (TempDir() / "other.vxn").string();
+  std::filesystem::create_directories(folder);
+  const std::string elsewhere = (TempDir() / "elsewhere.vxn").string();
+  for (const std::string& typed : {(TempDir() / "other").string(), folder}) {
+    SCOPED_TRACE(typed);
+    host_.messages.clear();
+    w.saveAnswers = {typed, elsewhere};
+    w.form().mnuFileSaveAs_Click();
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, folder + " is a folder. The project was not saved; save it under another name.");
+    EXPECT_TRUE(w.saveAnswers.empty()) << "the dialog came again";
+    EXPECT_EQ(gProject.FilePath, elsewhere);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove(elsewhere);
+  }
+  RenderMessage(host_.messages[0], w, "folder_refusal_message");
+}
+
+// Another computer sharing the folder, whose locks this one does not see, removed the file being
+// written before it replaced the project: the box says so and that the project file is
+// unchanged, and the project stays marked changed.
+TEST_F(FileCommands, AFileBeingWrittenThatAnotherComputerRemovedIsSaid) {
+  TestWindow& w = OpenWindow();
+  const std::string path = (TempDir() / "Plant.vxn").string();
+  w.saveAnswers = {path};
+  w.form().mnuFileSaveAs_Click();
+  ASSERT_TRUE(host_.messages.empty());
+  const std::string before = Slurp(path);
+  Type(F::uncDesignWB, "80");
+  {
+    savefile::testing::RemovedTemporaries otherComputer;
+    w.form().mnuFileSave_Click();
+    EXPECT_EQ(otherComputer.Removed(), 1);
+  }
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text,
+            "The project could not be saved as " + path + ". " + path +
+                " is unchanged. Save the project again, or save it in another folder (File > Save As).\r\n\r\n"
+                "Error 75 - Cannot replace " +
+                path +
+                ": the file being written was removed before it could replace it, most likely by another computer "
+                "sharing the folder");
+  RenderMessage(host_.messages[0], w, "removed_temporary_project_message");
+  EXPECT_EQ(Slurp(path), before);
+  EXPECT_TRUE(gProjectChanged);
+  // The same save again goes through.
+  host_.messages.clear();
+  w.form().mnuFileSave_Click();
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_NE(Slurp(path), before);
 }
 
 TEST_F(FileCommands, FailedSaveKeepsTheProjectMarkedChanged) {

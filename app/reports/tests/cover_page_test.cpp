@@ -73,6 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Logos, CoverLogo,
                          ::testing::Values(LogoCase{true, "Tolvane-Logo.bmp", 8},
                                            LogoCase{false, "Tolvane-Blue.bmp", 12}));
 
+// The project name is printed in capitals, accented letters too; ß has no capital of its own.
+TEST_F(CoverPage, TheProjectNameInCapitalsAccentedLettersToo) {
+  gProject.ProjectName = "Größe Büro Süd";
+  ASSERT_TRUE(report->StdRptCoverPage());
+  const auto texts = BodyTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "GRÖßE BÜRO SÜD"), texts.end());
+  EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(CoverPage, CustomerValuesAsStoredPreparerValuesTrimmed) {
   gProject.ProjectName = "untitled";
   gProject.ClientName = "";

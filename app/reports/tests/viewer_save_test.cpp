@@ -22,6 +22,7 @@
 #include "app/storage/modpublic.h"
 #include "libs/testsupport/read_only_folder.h"
 #include "platform/savefile/tests/disk_limit.h"
+#include "platform/savefile/tests/removed_temporary.h"
 
 namespace reporttest {
 namespace {
@@ -144,6 +145,8 @@ TEST_F(ViewerSave, AFileUnderTheCompletedNameIsAskedAbout) {
   form->cmdSaveAsPDF_Click();
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, existing + " already exists. Do you want to replace it?");
+  // No is the default button: Enter keeps the file.
+  EXPECT_EQ(host.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2);
   EXPECT_EQ(Head(existing, 10), "kept");
   EXPECT_FALSE(fs::exists(Working("walk")));
   host.answers = {ui::kYes};
@@ -294,6 +297,92 @@ TEST_F(ViewerSave, AFailedSaveNamesTheFileAndAdvisesAnotherFolderOrName) {
   }
 }
 
+// A folder under the name the save would write is refused as a folder at once, with no
+// replace question, and the dialog is shown again; the folder stays.
+TEST_F(ViewerSave, AFolderIsRefusedAsAFolderWithoutAReplaceQuestion) {
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string folder = Working(filter == 1 ? "walk.rtf" : "walk.pdf");
+    fs::create_directories(folder);
+    host.messages.clear();
+    SaveThroughDialog(Working("walk"), filter);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, folder + " is a folder. The report was not saved; save it under another name.");
+    EXPECT_EQ(view->dialogs, 2u) << "the dialog is shown again";
+    EXPECT_TRUE(fs::is_directory(folder));
+  }
+}
+
+// On a read-only disk every name fails alike: the box names that disk's folder and advises a
+// folder on another disk, not another name.
+TEST_F(ViewerSave, AFailedSaveOnAReadOnlyDiskNamesItAndAdvisesAnotherDisk) {
+  const std::string folder = Working("readonly");
+  fs::create_directories(folder);
+  std::ofstream(folder + "/walk.pdf") << "kept";
+  KESTRIN_REQUIRE_READ_ONLY_FOLDER();
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string target = folder + (filter == 1 ? "/walk.rtf" : "/walk.pdf");
+    const std::string box = testsupport::InReadOnlyFolder(folder, [&] {
+      host.messages.clear();
+      SaveThroughDialog(target, filter);
+      return host.messages.empty() ? std::string("no message") : host.messages.back().text;
+    });
+    EXPECT_EQ(box.rfind("The report was not saved: Cannot write " + target + ": " + std::strerror(EROFS) + ".\n", 0),
+              0u)
+        << box;
+    EXPECT_NE(
+        box.find("The folder " + folder + " is on a read-only disk: save the report in a folder on another disk."),
+        std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("another name"), std::string::npos) << box;
+  }
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"walk.pdf"});
+  EXPECT_EQ(Head(folder + "/walk.pdf", 10), "kept");
+}
+
+// Another computer sharing the folder, whose locks this one does not see, removed the file
+// being written before it replaced the report: the box says so, that the report there is
+// unchanged and to save again; nothing about a folder that cannot be written to. The same for
+// the report file the run writes (the report box).
+TEST_F(ViewerSave, AFileBeingWrittenThatAnotherComputerRemovedIsSaid) {
+  const std::string removed =
+      ": the file being written was removed before it could replace it, most likely by another computer sharing the "
+      "folder";
+  for (const int filter : {1, 2}) {
+    SCOPED_TRACE(filter);
+    const std::string target = Working(filter == 1 ? "walk.rtf" : "walk.pdf");
+    std::ofstream(target) << "kept";
+    host.messages.clear();
+    host.answers = {ui::kYes};  // replace it
+    {
+      savefile::testing::RemovedTemporaries otherComputer;
+      SaveThroughDialog(target, filter);
+      EXPECT_EQ(otherComputer.Removed(), 1);
+    }
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "The report was not saved: Cannot replace " + target + removed + ".\n" + target +
+                                         " is unchanged. Save the report again, or save it in another folder.");
+    EXPECT_EQ(Head(target, 10), "kept");
+  }
+  const std::string own = Working("PLVReport_for_Walk.pdf");
+  std::ofstream(own) << "kept";
+  host.messages.clear();
+  {
+    savefile::testing::RemovedTemporaries otherComputer;
+    EXPECT_FALSE(form->Report().SaveReportAsFile(own, "pdf"));
+  }
+  ASSERT_EQ(host.messages.size(), 1u);
+  const std::string& box = host.messages[0].text;
+  EXPECT_EQ(box, "Error saving report as file:\r\n\r\n" + own +
+                     "\r\n\r\nThe report file being written was removed before it could replace " + own +
+                     ", most likely by another computer sharing the folder. " + own +
+                     " is unchanged. Run the reports again, or save the project in another folder (File > Save As) "
+                     "to make its reports there.\r\n\r\nCannot replace " +
+                     own + removed);
+  EXPECT_EQ(Head(own, 10), "kept");
+}
+
 // A save that fails on a full disk fails under every name there: the box says so and advises
 // room on that disk or another disk, not another name. The file there stays as it was.
 TEST_F(ViewerSave, AFailedSaveOnAFullDiskAdvisesAnotherDisk) {
@@ -406,7 +495,7 @@ TEST_F(ViewerSave, TheRunsOwnReportFileIsWarnedAboutBeforeTheSave) {
       ASSERT_EQ(host.messages.size(), 1u) << "one question";
       EXPECT_EQ(host.messages[0].text.rfind(c.warned, 0), 0u) << host.messages[0].text;
       EXPECT_NE(host.messages[0].text.find("the next run replaces it"), std::string::npos);
-      EXPECT_EQ(host.messages[0].style, ui::kYesNo | ui::kExclamation);
+      EXPECT_EQ(host.messages[0].style, ui::kYesNo | ui::kExclamation | ui::kDefaultButton2) << "Enter keeps the file";
     }
     const bool saved = c.answer == ui::kYes;
     EXPECT_EQ(view->dialogs, saved ? 1u : 2u) << "No shows the dialog again";

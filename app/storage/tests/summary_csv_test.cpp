@@ -7,6 +7,7 @@
 #include "libs/testsupport/read_only_folder.h"
 #include "libs/vb/tests/comma_locale.h"
 #include "platform/savefile/tests/disk_limit.h"
+#include "platform/savefile/tests/removed_temporary.h"
 
 using namespace modDataIO;
 
@@ -239,6 +240,26 @@ TEST_F(SummaryCsv, AFailedWriteNamesItsCause) {
             0u)
       << readOnly;
   EXPECT_NE(readOnly.find(std::strerror(EROFS)), std::string::npos) << readOnly;
+  EXPECT_EQ(ReadAll(path_), "previous export");
+
+  // Another computer sharing the folder, whose locks this one does not see, removed the file
+  // being written: said so, with the old file unchanged; the folder is fine.
+  {
+    savefile::testing::RemovedTemporaries otherComputer;
+    EXPECT_FALSE(ExportCSV(path_, p_, wf_, ecwt_));
+  }
+  const std::string removed = TakeMessage();
+  EXPECT_EQ(removed.rfind("The summary CSV file " + path_ +
+                              " was not written: the file being written was removed before it could replace it, most "
+                              "likely by another computer sharing the folder. " +
+                              path_ +
+                              " is unchanged.\nRun the reports again, or choose a CSV file in another folder in the "
+                              "report options.",
+                          0),
+            0u)
+      << removed;
+  EXPECT_EQ(removed.find("cannot be written to"), std::string::npos) << removed;
+  EXPECT_EQ(removed.find(std::strerror(ENOENT)), std::string::npos) << removed;
   EXPECT_EQ(ReadAll(path_), "previous export");
 }
 

@@ -249,6 +249,20 @@ TEST(VbText, TrimAndCase) {
   EXPECT_EQ(vb::RTrim("  a "), "  a");
   EXPECT_EQ(vb::Trim("    "), "");
   EXPECT_EQ(vb::UCase(" saturday "), " SATURDAY ");
+  // Every letter that has a capital gets it, not only a-z; ß has none of its own and stays.
+  const struct {
+    const char* in;
+    const char* out;
+  } upper[] = {
+      {"Größe Büro Süd", "GRÖßE BÜRO SÜD"},
+      {"crème brûlée à l'été, ÿ", "CRÈME BRÛLÉE À L'ÉTÉ, Ÿ"},
+      {"łódź, dvořák, ŕíša, žižek", "ŁÓDŹ, DVOŘÁK, ŔÍŠA, ŽIŽEK"},
+      {"θερμότητα σύστημα", "ΘΕΡΜΌΤΗΤΑ ΣΎΣΤΗΜΑ"},
+      {"холодильник ёж", "ХОЛОДИЛЬНИК ЁЖ"},
+      {"25 °C ÷ 2, µ", "25 °C ÷ 2, µ"},
+      {"bad \xff\xc3 byte", "BAD \xff\xc3 BYTE"},
+  };
+  for (const auto& c : upper) EXPECT_EQ(vb::UCase(c.in), c.out) << c.in;
   EXPECT_EQ(vb::LCase("AbC°"), "abc°");
 }
 

@@ -1,6 +1,7 @@
 // Saving a whole file: the old file stays whole and no temporary is left when a write fails.
 #include "platform/savefile/save_file.h"
 #include "platform/savefile/tests/disk_limit.h"
+#include "platform/savefile/tests/removed_temporary.h"
 #include "libs/testsupport/read_only_folder.h"
 
 #include <fcntl.h>
@@ -375,6 +376,56 @@ TEST_F(SaveWholeTest, EveryNameTheSystemTakesCanBeSaved) {
     }
     fs::remove(file);
   }
+}
+
+// A save on another computer sharing the folder, whose locks this one does not see, may take
+// this save's temporary for an abandoned one and remove it before the rename. The save says
+// that (not "No such file or directory", which reads as if the user's file were gone), and
+// the file stays as it was. A folder removed altogether is not read as that.
+TEST_F(SaveWholeTest, ATemporaryRemovedBeforeTheRenameIsSaidAndTheFileStays) {
+  fs::create_directory(dir_ / "gone");
+  const struct {
+    const char* name;
+    fs::path file;
+    const char* old;    // nullptr: no file there before
+    bool removeFolder;  // the whole folder goes, not only the temporary
+    savefile::Failure failure;
+    const char* outcome;  // RemovedSaveOutcome, "" when not kRemoved
+  } cases[] = {
+      {"replacing a file", dir_ / "Plant.vxn", "old project", false, savefile::Failure::kRemoved, " is unchanged."},
+      {"a new file", dir_ / "New.vxn", nullptr, false, savefile::Failure::kRemoved, " was made."},
+      {"the folder removed", dir_ / "gone" / "Plant.vxn", "old project", true, savefile::Failure::kReplace, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.old) WriteRaw(c.file, c.old);
+    savefile::SaveResult saved;
+    {
+      savefile::testing::RemovedTemporaries otherComputer;
+      if (c.removeFolder)
+        savefile::SetBeforeReplaceHook([&](const std::string&) { fs::remove_all(c.file.parent_path()); });
+      for (const bool sync : {true, false}) {
+        fs::create_directories(c.file.parent_path());
+        saved = savefile::SaveLaidOut(c.file.string(), 3, {{0, "new"}}, {.sync = sync});
+        EXPECT_EQ(saved.failure, c.failure) << saved.error;
+      }
+    }
+    EXPECT_EQ(savefile::TemporaryRemoved(saved.error), c.failure == savefile::Failure::kRemoved) << saved.error;
+    if (c.failure == savefile::Failure::kRemoved) {
+      EXPECT_EQ(saved.error, "Cannot replace " + c.file.string() +
+                                 ": the file being written was removed before it could replace it, most likely by "
+                                 "another computer sharing the folder");
+      EXPECT_NE(savefile::RemovedSaveOutcome(c.file.string()).find(c.file.string() + c.outcome), std::string::npos);
+      if (c.old) EXPECT_EQ(ReadAll(c.file), c.old);
+    } else {
+      EXPECT_EQ(saved.error, "Cannot replace " + c.file.string() + ": " + std::strerror(ENOENT));
+    }
+  }
+  EXPECT_EQ(FilesInFolder(), 1u) << "only Plant.vxn";
+  // With the hook gone saves go through again.
+  ASSERT_TRUE(savefile::SaveWhole((dir_ / "Plant.vxn").string(), "new"));
+  EXPECT_EQ(ReadAll(dir_ / "Plant.vxn"), "new");
+  EXPECT_FALSE(savefile::TemporaryRemoved("Cannot replace x: " + std::string(std::strerror(ENOENT))));
 }
 
 // A folder that cannot be written, also by root: the save fails, the old file stays whole

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
+
+// The application is never destroyed (see App): what fontconfig keeps for it is not a leak.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace {
 
@@ -12,8 +16,9 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "qt_host_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: destroyed at exit, after Qt's own statics, it crashes once a key event was sent.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 class QtHostTest : public testing::Test {
@@ -37,6 +42,10 @@ TEST_F(QtHostTest, StyleSelectsIconButtonsAndDefault) {
       {3 + 48, QMessageBox::Warning, SB::Yes | SB::No | SB::Cancel, SB::Yes},
       {1 + 64, QMessageBox::Information, SB::Ok | SB::Cancel, SB::Ok},
       {4 + 16, QMessageBox::Critical, SB::Yes | SB::No, SB::Yes},
+      // 256: the second button is the default (a replace question: Enter keeps the file).
+      {4 + 48 + 256, QMessageBox::Warning, SB::Yes | SB::No, SB::No},
+      {3 + 32 + 256, QMessageBox::Question, SB::Yes | SB::No | SB::Cancel, SB::No},
+      {1 + 64 + 256, QMessageBox::Information, SB::Ok | SB::Cancel, SB::Cancel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
@@ -48,6 +57,29 @@ TEST_F(QtHostTest, StyleSelectsIconButtonsAndDefault) {
     EXPECT_EQ(box->text().toStdString(), "Text\r\n\r\nError 5 - x");
     EXPECT_EQ(box->windowTitle().toStdString(), "Title");
     EXPECT_FALSE(box->isVisible());
+  }
+}
+
+// Enter in the shown box presses its default button: No for a style with the second-button bit.
+TEST_F(QtHostTest, EnterAnswersTheDefaultButton) {
+  ui::QtHost host;
+  const struct {
+    int style;
+    int answer;
+  } cases[] = {
+      {ui::kYesNo | ui::kExclamation, ui::kYes},
+      {ui::kYesNo | ui::kExclamation | ui::kDefaultButton2, ui::kNo},
+      {ui::kOkCancel | ui::kDefaultButton2, ui::kCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(box, &enter);
+    });
+    EXPECT_EQ(host.messageBox("x.vxn already exists. Do you want to replace it?", c.style, "Title"), c.answer);
   }
 }
 
