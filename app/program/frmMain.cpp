@@ -89,6 +89,8 @@ void frmMain::SetupOtherControlsInForm() {
     step = "ProjectDataToControls";
     ProjectDataToControls();
   });
+  // The window now shows the project as started, opened or made new: nothing is unsaved.
+  MarkSaved();
 }
 
 void frmMain::ProjectDataToControls() {
@@ -213,18 +215,21 @@ void frmMain::StoreSelection(List list) {
   }
 }
 
+void frmMain::MarkSaved() {
+  const ProjectData& p = gProject;
+  saved_ = {{p.BuildingPeakLoad, p.PlantCapacity, p.DesignLCHWT, p.DesignECWT, p.CondFlowRate, p.EvapFlowRate,
+             p.MinECWT, p.DesignWB, p.DesignApproach},
+            p.ChillerNumber};
+}
+
 void frmMain::ProjectDataChanged(bool& result) {
   result = true;
   if (gProjectChanged) return;
   modpublic::RunGuarded("frmMain.ProjectDataChanged()", "", ui::kCritical, [&] {
-    const ProjectData& p = gProject;
-    const float stored[kBoxCount] = {p.BuildingPeakLoad, p.PlantCapacity, p.DesignLCHWT,
-                                     p.DesignECWT,       p.CondFlowRate,  p.EvapFlowRate,
-                                     p.MinECWT,          p.DesignWB,      p.DesignApproach};
     for (int b = 0; b < kBoxCount; ++b) {
-      if (vb::CSng(view_->Value(static_cast<Box>(b))) != stored[b]) return;
+      if (vb::CSng(view_->Value(static_cast<Box>(b))) != saved_.values[static_cast<std::size_t>(b)]) return;
     }
-    if (vb::CInt(vb::CDbl(view_->ChillerNumText())) != p.ChillerNumber) return;
+    if (vb::CInt(vb::CDbl(view_->ChillerNumText())) != saved_.chillerNumber) return;
     result = false;
   });
 }

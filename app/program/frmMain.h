@@ -145,10 +145,12 @@ class frmMain {
   // False when a control could not be read (the error box has been shown).
   bool ControlsToProjectData();
   // True when gProjectChanged is set or a box's value or the chiller count differs from the
-  // project (the lists mark the project changed themselves).
+  // project as last opened, started or saved (the lists mark the project changed
+  // themselves). The Reports command copies the boxes into gProject; that saves nothing, so
+  // the comparison is with what the file holds.
   void ProjectDataChanged(bool& result);
   // False, after one message, when an entry box is invalid or a list has no entry selected:
-  // Save, Save As and Reports then do nothing.
+  // Save, Save As and Reports then do nothing. A pending arithmetic entry is evaluated first.
   void ValidateFormControls(bool& result);
   // "Kestrin v<version> (<ProjectName>)".
   static std::string MainCaption(const std::string& projectName);
@@ -320,7 +322,18 @@ class frmMain {
   void ReportMissingValues();
   void SelectFirstWhenNone(List list);
   bool SaveTo(const std::string& path);
+  // gProject's box values and chiller count become the saved state ProjectDataChanged
+  // compares with.
+  void MarkSaved();
+
+  // The project fields behind the entry boxes (in Box order) and the chiller count, as the
+  // project file holds them.
+  struct SavedInputs {
+    std::array<float, kBoxCount> values{};
+    std::int16_t chillerNumber = 0;
+  };
 
   View* view_ = nullptr;
   bool m_bFormReady = false;
+  SavedInputs saved_;
 };
