@@ -311,6 +311,8 @@ std::string frmMain::CorrectedChillerNumText(const std::string& text, int min, i
   const double n = vb::CDbl(vb::Trim(text));
   if (!(std::nearbyint(n) >= min)) return vb::CStr(min);
   if (std::nearbyint(n) > max) return vb::CStr(max);
+  // A fraction shows the whole count that the project takes from it (rounded as CInt does).
+  if (n != std::nearbyint(n)) return vb::CStr(vb::CInt(n));
   return text;
 }
 

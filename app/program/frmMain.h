@@ -210,8 +210,8 @@ class frmMain {
   static std::string CsvRefusal(const std::string& csvPath);
 
   // The text the chiller-count box must show instead of `text` ("1" for a text that is not a
-  // number, the nearest limit for a count outside min..max), or `text` itself when it holds
-  // an acceptable count.
+  // number, the nearest limit for a count outside min..max, the whole count the project takes
+  // for a fraction: 2.5 is 2, 3.5 is 4), or `text` itself when it holds an acceptable count.
   static std::string CorrectedChillerNumText(const std::string& text, int min, int max);
 
   // ---- reference lists ----
