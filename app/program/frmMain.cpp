@@ -235,6 +235,7 @@ void frmMain::ProjectDataChanged(bool& result) {
 }
 
 void frmMain::ValidateFormControls(bool& result) {
+  view_->EvaluatePendingEntries();
   txtChillerNum_LostFocus();  // a count box still empty counts as left
   result = view_->ValidateUnitControls();
   if (!result) {
@@ -343,6 +344,8 @@ void frmMain::mnuEditmnuUser_Click() { view_->ShowUserInfo(); }
 
 void frmMain::mnuEditmnuPreferences_Click() {
   modpublic::RunGuarded("frmMain.mnuEditmnuPreferences_Click()", "Error in setup preferences", ui::kCritical, [&] {
+    // A pending entry is read in the unit system it was typed in, before the switch.
+    view_->EvaluatePendingEntries();
     if (!view_->ShowPreferences()) return;
     modpublic::gUnits.CurrentUnitOfMeasure(gSettings.UnitType == 0 ? nENGLISH : nMETRIC);
     view_->RefreshUnits();

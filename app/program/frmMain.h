@@ -87,6 +87,9 @@ class frmMain {
     // Validate on every visible, not blanked unit entry box in the window's order, stopping
     // at the first invalid one; true when none failed.
     virtual bool ValidateUnitControls() = 0;
+    // Evaluates, in every unit entry box, an entry the user has not confirmed yet (arithmetic
+    // typed, neither Enter nor the box left), as leaving the box does.
+    virtual void EvaluatePendingEntries() = 0;
     // gUnitControls.LoadUnits / RefreshUnits (every window) on this window.
     virtual void LoadUnits() = 0;
     virtual void RefreshUnits() = 0;

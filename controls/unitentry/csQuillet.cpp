@@ -568,6 +568,13 @@ void csQuillet::UserControl_EnterFocus() {
   m_bSelectOnMouseMove = true;
 }
 
+void csQuillet::EvaluatePending() {
+  double typed = 0.0;
+  if (m_Blanked || ReadNumber(Text1->text(), typed)) return;
+  SetText(EvaluatedShown(Text1->text()));
+  if (Validate()) Quietly([this] { SetText(ShownValue(m_Value)); });
+}
+
 void csQuillet::UserControl_ExitFocus() {
   if (Validate()) {
     Quietly([this] { SetText(ShownValue(m_Value)); });

@@ -52,6 +52,8 @@
 //      re-displays the text, which counts as input: connect Change() afterwards, or ignore it
 //      while the window fills its controls (m_bFormReady).
 //   3. Fill values with Value(x) (IP; raises Change, validates); read them with Value().
+//      Before a command reads the values or switches the unit system, EvaluatePending() on
+//      every box takes an arithmetic entry the user has not confirmed yet.
 //   4. On a unit-system switch set gUnits.CurrentUnitOfMeasure and call
 //      gUnitControls.RefreshUnits(): each box re-displays its unchanged IP value (Refresh),
 //      with no Change and no rounding of Value.
@@ -155,6 +157,9 @@ class QUILLET_EXPORT csQuillet : public QWidget {
   Q_INVOKABLE void Refresh();
   // Judges the entry (see the top of this file); may rewrite the text in the picture.
   Q_INVOKABLE bool Validate();
+  // An entry not yet confirmed (arithmetic typed, neither Enter nor the box left) is
+  // evaluated and validated as leaving the box does. A number, a blanked box: nothing done.
+  Q_INVOKABLE void EvaluatePending();
   // Replaces the six texts (TextIndex order) from the first element on. A shorter list
   // replaces what it has and leaves the tooltip as it is; a full one refreshes the tooltip.
   Q_INVOKABLE void TranslationStrings(const QStringList& texts);
