@@ -89,6 +89,8 @@ void frmMain::SetupOtherControlsInForm() {
     step = "ProjectDataToControls";
     ProjectDataToControls();
   });
+  // The window now shows the project as started, opened or made new: nothing is unsaved.
+  MarkSaved();
 }
 
 void frmMain::ProjectDataToControls() {
@@ -213,23 +215,27 @@ void frmMain::StoreSelection(List list) {
   }
 }
 
+void frmMain::MarkSaved() {
+  const ProjectData& p = gProject;
+  saved_ = {{p.BuildingPeakLoad, p.PlantCapacity, p.DesignLCHWT, p.DesignECWT, p.CondFlowRate, p.EvapFlowRate,
+             p.MinECWT, p.DesignWB, p.DesignApproach},
+            p.ChillerNumber};
+}
+
 void frmMain::ProjectDataChanged(bool& result) {
   result = true;
   if (gProjectChanged) return;
   modpublic::RunGuarded("frmMain.ProjectDataChanged()", "", ui::kCritical, [&] {
-    const ProjectData& p = gProject;
-    const float stored[kBoxCount] = {p.BuildingPeakLoad, p.PlantCapacity, p.DesignLCHWT,
-                                     p.DesignECWT,       p.CondFlowRate,  p.EvapFlowRate,
-                                     p.MinECWT,          p.DesignWB,      p.DesignApproach};
     for (int b = 0; b < kBoxCount; ++b) {
-      if (vb::CSng(view_->Value(static_cast<Box>(b))) != stored[b]) return;
+      if (vb::CSng(view_->Value(static_cast<Box>(b))) != saved_.values[static_cast<std::size_t>(b)]) return;
     }
-    if (vb::CInt(vb::CDbl(view_->ChillerNumText())) != p.ChillerNumber) return;
+    if (vb::CInt(vb::CDbl(view_->ChillerNumText())) != saved_.chillerNumber) return;
     result = false;
   });
 }
 
 void frmMain::ValidateFormControls(bool& result) {
+  view_->EvaluatePendingEntries();
   txtChillerNum_LostFocus();  // a count box still empty counts as left
   result = view_->ValidateUnitControls();
   if (!result) {
@@ -306,6 +312,8 @@ std::string frmMain::CorrectedChillerNumText(const std::string& text, int min, i
   const double n = vb::CDbl(vb::Trim(text));
   if (!(std::nearbyint(n) >= min)) return vb::CStr(min);
   if (std::nearbyint(n) > max) return vb::CStr(max);
+  // A fraction shows the whole count that the project takes from it (rounded as CInt does).
+  if (n != std::nearbyint(n)) return vb::CStr(vb::CInt(n));
   return text;
 }
 
@@ -336,6 +344,8 @@ void frmMain::mnuEditmnuUser_Click() { view_->ShowUserInfo(); }
 
 void frmMain::mnuEditmnuPreferences_Click() {
   modpublic::RunGuarded("frmMain.mnuEditmnuPreferences_Click()", "Error in setup preferences", ui::kCritical, [&] {
+    // A pending entry is read in the unit system it was typed in, before the switch.
+    view_->EvaluatePendingEntries();
     if (!view_->ShowPreferences()) return;
     modpublic::gUnits.CurrentUnitOfMeasure(gSettings.UnitType == 0 ? nENGLISH : nMETRIC);
     view_->RefreshUnits();

@@ -95,6 +95,9 @@ class frmMain {
     // Validate on every visible, not blanked unit entry box in the window's order, stopping
     // at the first invalid one; true when none failed.
     virtual bool ValidateUnitControls() = 0;
+    // Evaluates, in every unit entry box, an entry the user has not confirmed yet (arithmetic
+    // typed, neither Enter nor the box left), as leaving the box does.
+    virtual void EvaluatePendingEntries() = 0;
     // gUnitControls.LoadUnits / RefreshUnits (every window) on this window.
     virtual void LoadUnits() = 0;
     virtual void RefreshUnits() = 0;
@@ -156,10 +159,12 @@ class frmMain {
   // False when a control could not be read (the error box has been shown).
   bool ControlsToProjectData();
   // True when gProjectChanged is set or a box's value or the chiller count differs from the
-  // project (the lists mark the project changed themselves).
+  // project as last opened, started or saved (the lists mark the project changed
+  // themselves). The Reports command copies the boxes into gProject; that saves nothing, so
+  // the comparison is with what the file holds.
   void ProjectDataChanged(bool& result);
   // False, after one message, when an entry box is invalid or a list has no entry selected:
-  // Save, Save As and Reports then do nothing.
+  // Save, Save As and Reports then do nothing. A pending arithmetic entry is evaluated first.
   void ValidateFormControls(bool& result);
   // "Kestrin v<version> (<ProjectName>)".
   static std::string MainCaption(const std::string& projectName);
@@ -226,8 +231,8 @@ class frmMain {
   static void ExportCsv(const std::optional<struct stat>& accepted);
 
   // The text the chiller-count box must show instead of `text` ("1" for a text that is not a
-  // number, the nearest limit for a count outside min..max), or `text` itself when it holds
-  // an acceptable count.
+  // number, the nearest limit for a count outside min..max, the whole count the project takes
+  // for a fraction: 2.5 is 2, 3.5 is 4), or `text` itself when it holds an acceptable count.
   static std::string CorrectedChillerNumText(const std::string& text, int min, int max);
 
   // ---- reference lists ----
@@ -338,7 +343,18 @@ class frmMain {
   void ReportMissingValues();
   void SelectFirstWhenNone(List list);
   bool SaveTo(const std::string& path);
+  // gProject's box values and chiller count become the saved state ProjectDataChanged
+  // compares with.
+  void MarkSaved();
+
+  // The project fields behind the entry boxes (in Box order) and the chiller count, as the
+  // project file holds them.
+  struct SavedInputs {
+    std::array<float, kBoxCount> values{};
+    std::int16_t chillerNumber = 0;
+  };
 
   View* view_ = nullptr;
   bool m_bFormReady = false;
+  SavedInputs saved_;
 };

@@ -328,6 +328,10 @@ bool frmMainWindow::ValidateUnitControls() {
   return true;
 }
 
+void frmMainWindow::EvaluatePendingEntries() {
+  for (csQuillet* box : boxes_) box->EvaluatePending();
+}
+
 void frmMainWindow::LoadUnits() {
   if (!Module1::gUnitControls) Module1::gUnitControls = std::make_unique<clsUnitControls>();
   Module1::gUnitControls->LoadUnits(*this);

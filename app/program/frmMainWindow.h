@@ -54,6 +54,7 @@ class frmMainWindow : public QMainWindow, public frmMain::View {
   void Min(frmMain::Box box, double value) override;
   void Max(frmMain::Box box, double value) override;
   bool ValidateUnitControls() override;
+  void EvaluatePendingEntries() override;
   void LoadUnits() override;
   void RefreshUnits() override;
   std::string ChillerNumText() const override;

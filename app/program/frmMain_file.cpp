@@ -171,6 +171,7 @@ void frmMain::mnuFileOpen_Click() {
 bool frmMain::SaveTo(const std::string& path) {
   const bool saved = ControlsToProjectData() && modDataIO::SaveProject(path, gProject);
   gProjectChanged = !saved;
+  if (saved) MarkSaved();
   return saved;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopedValueRollback>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -369,11 +370,14 @@ void csQuillet::UnitCnv(clsUnits* units) {
 
 void csQuillet::Value(double x) {
   Quietly([&] {
-    if (!m_Blanked) SetText(ShownValue(x));
-    if (Converter().CurrentUnitOfMeasure() != nENGLISH)
-      m_Value = x;
-    else
-      m_Value = vb::CDbl(Utf8(FormatValue(x)));
+    const QString shown = ShownValue(x);
+    // The value is kept as given, whatever the picture rounds for the display: a value the
+    // program sets (a loaded project) changes only when the user edits the box.
+    m_Value = x;
+    if (!m_Blanked) {
+      const QScopedValueRollback<bool> setting(m_bSettingValue, true);
+      SetText(shown);  // Change is emitted with the value as given
+    }
     Validate();
   });
 }
@@ -534,13 +538,15 @@ bool csQuillet::Validate() {
 
 void csQuillet::Text1_Change() {
   if (m_bInternalUpdate) return;
-  double typed = 0.0;
-  double value = 0.0;
-  if (ReadNumber(Text1->text(), typed)) {
-    value = typed;
-    Quietly([&] { value = Converter().CnvFromDevice(typed, m_Units); });
+  if (!m_bSettingValue) {
+    double typed = 0.0;
+    double value = 0.0;
+    if (ReadNumber(Text1->text(), typed)) {
+      value = typed;
+      Quietly([&] { value = Converter().CnvFromDevice(typed, m_Units); });
+    }
+    m_Value = value;
   }
-  m_Value = value;
   emit Change();
   Quietly([this] { Text1->setToolTip(LimitsToolTip()); });
 }
@@ -560,6 +566,13 @@ void csQuillet::Text1_MouseMove() {
 void csQuillet::UserControl_EnterFocus() {
   if (!Text1->text().isEmpty()) Text1->selectAll();
   m_bSelectOnMouseMove = true;
+}
+
+void csQuillet::EvaluatePending() {
+  double typed = 0.0;
+  if (m_Blanked || ReadNumber(Text1->text(), typed)) return;
+  SetText(EvaluatedShown(Text1->text()));
+  if (Validate()) Quietly([this] { SetText(ShownValue(m_Value)); });
 }
 
 void csQuillet::UserControl_ExitFocus() {

@@ -13,13 +13,15 @@
 //   ("1,200.5" en_US, "1.200,5" de_DE); anywhere else ("7,5" en_US, "7.5" de_DE) the text is
 //   no number. Behind the box numbers are the program's locale-independent texts (vb::Format,
 //   vb::CDbl, modArithmetic: "." decimal, "," grouping).
-//   Setting Value in IP display stores the number the picture shows (44.123 with "0.0" stores
-//   44.1); in SI display it stores the value exactly.
+//   Setting Value stores the value exactly, in either unit system; only the text shows it
+//   rounded to the picture (44.123 with "0.0" shows 44.1 and keeps 44.123). The value changes
+//   when the user edits the box, not when it is only shown again.
 //
 // Input
 //   Every change of the text, typed or made by the box itself, is "taken as input": a number
 //   gives Value = the number converted back to IP, anything else Value = 0, and Change() is
-//   emitted. Refresh() and a box built from a property bag change the text without that.
+//   emitted. Setting Value emits Change() too, with the value as set. Refresh() and a box
+//   built from a property bag change the text without that.
 //   The user may type arithmetic ("12*3", evaluated by modArithmetic) which is evaluated on "=", on
 //   Enter and on leaving the box while it is invalid. Only the keys modArithmetic::FilterKey lets
 //   through reach the text; keys without text (arrows, Home, End, Delete) always do.
@@ -50,6 +52,8 @@
 //      re-displays the text, which counts as input: connect Change() afterwards, or ignore it
 //      while the window fills its controls (m_bFormReady).
 //   3. Fill values with Value(x) (IP; raises Change, validates); read them with Value().
+//      Before a command reads the values or switches the unit system, EvaluatePending() on
+//      every box takes an arithmetic entry the user has not confirmed yet.
 //   4. On a unit-system switch set gUnits.CurrentUnitOfMeasure and call
 //      gUnitControls.RefreshUnits(): each box re-displays its unchanged IP value (Refresh),
 //      with no Change and no rounding of Value.
@@ -108,8 +112,8 @@ class QUILLET_EXPORT csQuillet : public QWidget {
 
   // ---- properties (getters return the stored value) ----
   double Value() const { return m_Value; }
-  // Shows x in the picture (counted as input), stores it (rounded to the picture in IP), then
-  // validates. Nothing is shown while Blanked.
+  // Shows x in the picture (counted as input), stores x as given, then validates. Nothing is
+  // shown while Blanked.
   void Value(double x);
   long Units() const { return m_Units; }
   // An id outside 0..converter Count shows "Invalid Unit Type." and keeps the old id.
@@ -153,6 +157,9 @@ class QUILLET_EXPORT csQuillet : public QWidget {
   Q_INVOKABLE void Refresh();
   // Judges the entry (see the top of this file); may rewrite the text in the picture.
   Q_INVOKABLE bool Validate();
+  // An entry not yet confirmed (arithmetic typed, neither Enter nor the box left) is
+  // evaluated and validated as leaving the box does. A number, a blanked box: nothing done.
+  Q_INVOKABLE void EvaluatePending();
   // Replaces the six texts (TextIndex order) from the first element on. A shorter list
   // replaces what it has and leaves the tooltip as it is; a full one refreshes the tooltip.
   Q_INVOKABLE void TranslationStrings(const QStringList& texts);
@@ -218,6 +225,7 @@ class QUILLET_EXPORT csQuillet : public QWidget {
   long m_TextBoxWidth = 1000;
 
   bool m_bInternalUpdate = false;
+  bool m_bSettingValue = false;  // Value(x) shows x: the text is not read back
   bool m_bSelectOnMouseMove = false;
   std::array<QString, 6> m_Texts;
 };

@@ -104,8 +104,8 @@ TEST_F(UnitControls, LoadUnitsBindsEveryBoxOfTheWindowToTheSharedConverter) {
   EXPECT_EQ(w.boxes[4]->TextBox()->text(), "");  // blanked
 }
 
-// Both directions: values set in IP are rounded to their pictures, values set in SI are kept
-// exactly (44.04 F shows as 44.0 in IP); no switch may turn a shown text into a stored value.
+// Both directions: values set in either system are kept exactly (44.04 F shows as 44.0 in IP);
+// no switch may turn a shown text into a stored value.
 TEST_F(UnitControls, SwitchingUnitSystemsAndBackKeepsEveryValueAndEmitsNoChange) {
   const double values[] = {44.04, 1234.5678, 1499.6, 0.5763, 75.0, 87.0};
   for (UnitOfMeasure start : {nENGLISH, nMETRIC}) {
@@ -126,8 +126,8 @@ TEST_F(UnitControls, SwitchingUnitSystemsAndBackKeepsEveryValueAndEmitsNoChange)
       EXPECT_EQ(w.boxes[0]->TextBox()->text(), "6.7");
       EXPECT_EQ(w.boxes[0]->Label()->text(), "C");
       EXPECT_EQ(w.boxes[0]->TextBox()->toolTip(), "Min = 4.4, Max = 10.0");
-      EXPECT_EQ(w.boxes[1]->TextBox()->text(), "77.92");  // 1235 gpm, as IP stored it
-      EXPECT_EQ(w.boxes[2]->TextBox()->text(), "5,275");  // 1500 tons, over its maximum: red
+      EXPECT_EQ(w.boxes[1]->TextBox()->text(), "77.89");  // 1234.5678 gpm, as set, not as IP shows it
+      EXPECT_EQ(w.boxes[2]->TextBox()->text(), "5,274");  // 1499.6 tons, over its maximum: red
       EXPECT_EQ(w.boxes[2]->TextBox()->palette().color(QPalette::Base), QColor(255, 0, 0));
     } else {
       EXPECT_EQ(w.boxes[0]->TextBox()->text(), "44.0");

@@ -386,10 +386,49 @@ TEST_F(FileCommands, ProjectTypedWithCommasUnderGermanReopensUnderEnglishWithThe
   w.openAnswers = {path};
   w.form().mnuFileOpen_Click();
   EXPECT_TRUE(host_.messages.empty());
+  // The project holds Singles, and the boxes hold them as the file gives them.
   for (const auto& c : cases) {
     EXPECT_EQ(Shown(c.box), c.shownEn);
-    EXPECT_DOUBLE_EQ(w.unitBox(c.box)->Value(), c.value) << c.shownEn;
+    EXPECT_EQ(static_cast<float>(w.unitBox(c.box)->Value()), static_cast<float>(c.value)) << c.shownEn;
   }
+}
+
+// A project typed in SI and opened in inch-pound: the boxes show its numbers in the
+// inch-pound pictures but keep them as the file holds them. Nothing counts as changed, Save
+// writes the same numbers back, and reopened in SI the boxes show what was typed.
+TEST_F(FileCommands, AProjectTypedInSiOpenedInInchPoundKeepsItsNumbers) {
+  const std::string path = (TempDir() / "si.vxn").string();
+  const auto holds = [&path](const char* name, const char* number) {
+    return Slurp(path).find("<" + std::string(name) + ">" + number + "<") != std::string::npos;
+  };
+  modDataIO::gSettings.UnitType = 1;
+  TestWindow& si = OpenWindow();
+  Type(F::uncBldgPeakLoad, "4200");
+  Type(F::uncPlantCapacity, "4400");
+  si.saveAnswers = {path};
+  si.form().mnuFileSaveAs_Click();
+  ASSERT_TRUE(holds("BuildingPeakLoad", "1194.25") && holds("PlantCapacity", "1251.119")) << Slurp(path);
+
+  modDataIO::gSettings.UnitType = 0;
+  modDataIO::InitProject(gProject);
+  TestWindow& w = OpenWindow();
+  w.openAnswers = {path};
+  w.form().mnuFileOpen_Click();
+  EXPECT_EQ(Shown(F::uncPlantCapacity), "1251.1");
+  host_.answers = {ui::kNo};
+  EXPECT_TRUE(w.form().Form_QueryUnload());
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front().text;
+  w.form().mnuFileSave_Click();
+  EXPECT_TRUE(host_.messages.empty()) << host_.messages.front().text;
+  EXPECT_TRUE(holds("BuildingPeakLoad", "1194.25"));
+  EXPECT_TRUE(holds("PlantCapacity", "1251.119"));
+
+  modDataIO::gSettings.UnitType = 1;
+  modDataIO::InitProject(gProject);
+  OpenWindow().openAnswers = {path};
+  window_->form().mnuFileOpen_Click();
+  EXPECT_EQ(Shown(F::uncBldgPeakLoad), "4200.0");
+  EXPECT_EQ(Shown(F::uncPlantCapacity), "4400.0");
 }
 
 TEST_F(FileCommands, OpenRefusesAFileThatIsNotAProject) {

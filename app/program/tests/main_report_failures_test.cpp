@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "app/reports/frmReport.h"
 #include "app/reports/viewer/frmReportWindow.h"
 #include "app/storage/modDataIO.h"
+#include "controls/unitentry/csQuillet.h"
 #include "libs/testsupport/read_only_folder.h"
 #include "libs/testsupport/run_command.h"
 #include "libs/vb/vbcompat.h"
@@ -453,6 +455,57 @@ TEST_F(ReportsCommand, EqualUnloadingCancelInTheEconomicsEndsTheCommandAndAFailu
             "Note: The difference in energy use for chilled water + condenser water pumps between plants using Equal "
             "Unloading control and plants using Sequenced control could not be computed for this report.");
   EXPECT_FALSE(gProject.SystemDifference.has_value());
+}
+
+// A typed change (Design Wet Bulb 78 -> 80) stays unsaved through a finished Reports run and
+// through one cancelled at its last step, although each copies the boxes into the project:
+// Exit asks, and the file still holds 78. Typed back to the saved value it is no change; after
+// File > Save Exit asks nothing and the file holds the new value.
+TEST_F(ReportsCommand, ATypedChangeStaysUnsavedThroughReportsUntilSaved) {
+  const std::string project = Out("Default Plant.vxn");
+  window->saveAnswers = {project};
+  window->form().mnuFileSaveAs_Click();
+  ASSERT_EQ(gProject.FilePath, project);
+  const auto typeWetBulb = [this](const char* text) {
+    QLineEdit* edit = window->unitBox(frmMain::uncDesignWB)->TextBox();
+    edit->selectAll();
+    edit->insert(QString::fromUtf8(text));
+  };
+  const auto savedWetBulb = [&project] {
+    ProjectData saved;
+    EXPECT_TRUE(modDataIO::LoadProject(project, saved));
+    return saved.DesignWB;
+  };
+  const auto exitAsks = [this](ui::RecordingHost& host) {
+    host.messages.clear();
+    host.answers = {ui::kNo};
+    const bool closes = window->form().Form_QueryUnload();
+    return !closes && host.messages.size() == 1 &&
+           host.messages[0].text.rfind("There is unsaved data in the project (Default Plant).", 0) == 0;
+  };
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled at the last step" : "finished");
+    CancellingHost cancelling;
+    cancelling.at = [cancel](const frmWaitDialog& wait) {
+      return cancel && wait.actionLabel()->text() == QStringLiteral("Generating...") &&
+             wait.progressBar()->value() == 100;
+    };
+    ui::ScopedHost scoped(cancelling);
+    ViewerSeen seen;
+    SeeViewerAndClose(*window, cancelling, seen);
+    typeWetBulb("80");
+    window->form().cmdReport_Click();
+    EXPECT_EQ(seen.reports, cancel ? 0 : 1);
+    EXPECT_EQ(gProject.DesignWB, 80.0F);  // what the run was made with
+    EXPECT_TRUE(exitAsks(cancelling));
+    EXPECT_EQ(savedWetBulb(), 78.0F);
+    typeWetBulb("78");
+    EXPECT_FALSE(exitAsks(cancelling));
+  }
+  typeWetBulb("80");
+  window->form().mnuFileSave_Click();
+  EXPECT_FALSE(exitAsks(host_));
+  EXPECT_EQ(savedWetBulb(), 80.0F);
 }
 
 // A scratch file that cannot be used (a folder where the calculation deletes ERR.DAT or lays

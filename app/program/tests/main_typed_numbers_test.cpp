@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <filesystem>
+
 #include "app/program/tests/main_fixture.h"
+#include "app/storage/modDataIO.h"
 #include "controls/unitentry/csQuillet.h"
 #include "controls/unitentry/tests/desktop_locale.h"
 
@@ -67,5 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"DeGroupedPeakLoad", "de_DE.UTF-8", F::uncBldgPeakLoad, "1.100,5", "1100,5", true},
                       TypedCase{"DeCommaInWetBulb", "de_DE.UTF-8", F::uncDesignWB, "77,5", "77,5", true}),
     [](const ::testing::TestParamInfo<TypedCase>& row) { return std::string(row.param.name); });
+
+// An arithmetic entry not confirmed yet (neither Tab nor Enter, the command chosen with the
+// mouse) is read as leaving the box would read it: Save stores its result, and a switch to SI
+// shows that result converted.
+class PendingEntry : public MainTest {};
+
+TEST_F(PendingEntry, SaveAndAUnitSwitchTakeTheTypedArithmetic) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "File > Save, then Preferences" : "Preferences");
+    modDataIO::InitProject(modDataIO::gProject);
+    modDataIO::gSettings.UnitType = 0;
+    TestWindow& w = OpenWindow();
+    Type(F::uncBldgPeakLoad, "1000+100");
+    if (save) {
+      const std::string path = (TempDir() / "pending.vxn").string();
+      w.saveAnswers = {path};
+      w.form().mnuFileSave_Click();
+      EXPECT_TRUE(host_.messages.empty()) << host_.messages.front().text;
+      ProjectData saved;
+      ASSERT_TRUE(modDataIO::LoadProject(path, saved));
+      EXPECT_EQ(saved.BuildingPeakLoad, 1100.0F);
+      std::filesystem::remove(path);
+    }
+    modDataIO::gSettings.UnitType = 1;
+    w.preferencesOK = true;
+    w.form().mnuEditmnuPreferences_Click();
+    EXPECT_EQ(Shown(F::uncBldgPeakLoad), "3868.5");
+    EXPECT_NE(w.unitBox(F::uncBldgPeakLoad)->TextBox()->palette().color(QPalette::Base), kRed);
+    if (!save) RenderToPng(w, "main_window_pending_entry_si");
+  }
+}
 
 }  // namespace

@@ -162,8 +162,8 @@ TEST(ChillerNumber, CorrectedText) {
   const struct {
     const char* typed;
     const char* shown;
-  } cases[] = {{"abc", "1"},    {"", "1"},     {"12", "10"}, {"0", "1"},    {"-3", "1"},
-               {"40000", "10"}, {"1e9", "10"}, {"7", "7"},   {" 4 ", " 4 "}};
+  } cases[] = {{"abc", "1"}, {"", "1"},      {"12", "10"}, {"0", "1"},   {"-3", "1"},   {"40000", "10"}, {"1e9", "10"},
+               {"7", "7"},   {" 4 ", " 4 "}, {"2.5", "2"}, {"3.5", "4"}, {"9.7", "10"}, {"4.0", "4.0"}};
   for (const auto& c : cases) {
     EXPECT_EQ(frmMain::CorrectedChillerNumText(c.typed, 1, 10), c.shown) << '"' << c.typed << '"';
   }
@@ -184,6 +184,36 @@ TEST_F(MainWindow, ChillerNumberBoxCorrectsTypedTextAndSpinsWithinItsRange) {
   EXPECT_EQ(box->text(), "9");
   w.form().ControlsToProjectData();
   EXPECT_EQ(gProject.ChillerNumber, 9);
+}
+
+// A fraction typed as the count and left with Tab: the box shows the whole count that the
+// project, its file and the report take.
+TEST_F(MainWindow, AFractionalChillerCountShowsTheWholeCountUsed) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    std::int16_t count;
+  } cases[] = {{"2.5", "2", 2}, {"3.5", "4", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestWindow& w = OpenWindow();
+    QLineEdit* box = w.chillerNumBox();
+    box->setFocus();
+    box->selectAll();
+    for (const QChar ch : QString::fromUtf8(c.typed)) {
+      QKeyEvent key(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(box, &key);
+    }
+    emit box->editingFinished();
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+    const std::string path = (TempDir() / (std::string(c.shown) + ".vxn")).string();
+    w.saveAnswers = {path};
+    w.form().mnuFileSaveAs_Click();
+    ProjectData saved;
+    ASSERT_TRUE(modDataIO::LoadProject(path, saved));
+    EXPECT_EQ(saved.ChillerNumber, c.count);
+    EXPECT_EQ(box->text().toStdString(), c.shown);
+  }
 }
 
 // Typing a new count over the old one with Backspace: the box may be empty while typing and

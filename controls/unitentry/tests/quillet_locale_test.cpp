@@ -43,7 +43,7 @@ TEST_F(QuilletTest, ValuesLimitsAndGroupedPicturesUseTheDesktopSeparators) {
   auto box = Box({{"FormatString", "###,##0.0"}, {"Min", 1.0}, {"Max", 5000.5}});
   box->Value(1234.56);
   EXPECT_EQ(Text(*box), "1.234,6");
-  EXPECT_DOUBLE_EQ(box->Value(), 1234.6);  // IP display stores the number it shows
+  EXPECT_DOUBLE_EQ(box->Value(), 1234.56);  // kept as set; only the text is rounded
   EXPECT_EQ(ToolTip(*box), "Min = 1,0, Max = 5.000,5");
   // Pasted text with the desktop's grouping is read as it means.
   box->TextBox()->setText(QStringLiteral("4.321,5"));

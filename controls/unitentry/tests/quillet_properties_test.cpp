@@ -26,15 +26,31 @@ TEST_F(QuilletTest, UnitsAcceptsZeroToCountAndRejectsTheRestWithTheBox) {
   EXPECT_EQ(box->Label()->text(), "");
 }
 
-TEST_F(QuilletTest, ValueIsRoundedToThePictureInIpButKeptExactlyInSi) {
-  auto box = Box({{"Units", F_TO_C}, {"FormatString", "0.0"}});
-  box->Value(44.123);
+// A value set by the program keeps its precision in either unit system, through its own
+// Change, a validation, leaving the box unedited and a unit switch; only the text is rounded.
+// An edit takes the number typed.
+TEST_F(QuilletTest, ValueIsKeptExactlyAndOnlyTheTextIsRounded) {
+  auto box = Box({{"Units", F_TO_C}, {"FormatString", "0.0"}, {"Min", 40.0}, {"Max", 60.0}});
+  double atChange = 0.0;
+  QObject::connect(box.get(), &csQuillet::Change, [&] { atChange = box->Value(); });
+  for (const int system : {nENGLISH, nMETRIC}) {
+    SCOPED_TRACE(system);
+    units.CurrentUnitOfMeasure(system);
+    box->Value(44.123);
+    EXPECT_EQ(atChange, 44.123);
+    EXPECT_TRUE(box->Validate());
+    Leave(*box);
+    EXPECT_EQ(box->Value(), 44.123);
+    EXPECT_EQ(Text(*box), system == nENGLISH ? "44.1" : "6.7");
+    units.CurrentUnitOfMeasure(system == nENGLISH ? nMETRIC : nENGLISH);
+    box->Refresh();
+    EXPECT_EQ(box->Value(), 44.123);
+  }
+  units.CurrentUnitOfMeasure(nENGLISH);
+  box->Refresh();
+  Type(*box, "44.1");
+  Leave(*box);
   EXPECT_EQ(box->Value(), 44.1);
-  EXPECT_EQ(Text(*box), "44.1");
-  units.CurrentUnitOfMeasure(nMETRIC);
-  box->Value(44.123);
-  EXPECT_EQ(box->Value(), 44.123);
-  EXPECT_EQ(Text(*box), "6.7");
 }
 
 TEST_F(QuilletTest, PropertiesAreReachableByName) {
@@ -74,7 +90,7 @@ TEST_F(QuilletTest, ValueRaisesChangeOnlyWhenTheTextChanges) {
   EXPECT_EQ(changes(), 1);
   box->Value(5.01);  // shows 5.0 again
   EXPECT_EQ(changes(), 1);
-  EXPECT_EQ(box->Value(), 5.0);
+  EXPECT_EQ(box->Value(), 5.01);  // kept as set
 }
 
 TEST_F(QuilletTest, BlankingClearsSilentlyAndUnblankingShowsTheValueAsInput) {

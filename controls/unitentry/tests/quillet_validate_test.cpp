@@ -181,6 +181,33 @@ TEST_F(QuilletTest, LeavingTheBoxRewritesAValidEntryAndEvaluatesAnInvalidOne) {
   EXPECT_EQ(ToolTip(*box), "Invalid input (Numeric value required)");
 }
 
+// An entry not confirmed yet, evaluated before a command reads the box: arithmetic as
+// leaving the box takes it (evaluated, validated, rewritten); a number stays as typed.
+TEST_F(QuilletTest, APendingEntryIsEvaluatedAsLeavingTheBoxDoes) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    double value;
+    bool valid;
+  } cases[] = {{"1000+100", "1100.0", 1100, true},
+               {"1100", "1100", 1100, true},
+               {"4000+1", "4001.0", 4001, false},
+               {"10/0", "Error", 0, false}};
+  auto box = Box({{"Units", TONS_TO_KW}, {"FormatString", "0.0"}, {"Min", 3.0}, {"Max", 4000.0}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    box->Value(1200);
+    Type(*box, c.typed);
+    box->EvaluatePending();
+    EXPECT_EQ(Text(*box), c.shown);
+    EXPECT_EQ(box->Value(), c.value);
+    EXPECT_EQ(Background(*box), c.valid ? kWhite : kRed);
+  }
+  auto blanked = Box({{"Units", TONS_TO_KW}, {"Blanked", true}});
+  blanked->EvaluatePending();
+  EXPECT_EQ(Text(*blanked), "");
+}
+
 // The full-precision display writes small values with a signed exponent; leaving or Enter
 // must not read that sign as an operator.
 TEST_F(QuilletTest, AFullPrecisionNumberWithASignedExponentSurvivesEnterAndLeaving) {
