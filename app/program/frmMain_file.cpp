@@ -70,9 +70,7 @@ bool OnReadOnlyDisk(const std::string& path) {
 
 // Why the project must not be written to `path`, as the message that says so; "" when it may.
 std::string SaveRefusal(const std::string& path) {
-  if (frmMain::InProgramFolder(path)) return modpublic::ProgramFolderRefusal(path, "project");
-  // A folder is refused as such before any replace question: no file may take its place.
-  if (std::error_code ec; std::filesystem::is_directory(path, ec)) return modpublic::FolderRefusal(path, "project");
+  if (std::string refusal = modpublic::SaveTargetRefusal(path, "project"); !refusal.empty()) return refusal;
   if (OnReadOnlyDisk(path))
     return path + " is on a read-only disk. The project was not saved; save it in a folder on another disk.";
   if (WriteProtected(path)) return path + " is write-protected. The project was not saved; save it under another name.";

@@ -182,13 +182,7 @@ void frmReport::SaveReport(int format) {
     if (vb::Trim(path).empty()) return;
     saveFormat = SaveFormat(path, filterIndex);
     target = SavePath(path, saveFormat);
-    std::error_code ec;
-    std::string refusal;
-    if (savefile::InProtectedFolder(target))
-      refusal = modpublic::ProgramFolderRefusal(target, "report");
-    else if (std::filesystem::is_directory(target, ec))
-      refusal = modpublic::FolderRefusal(target, "report");
-    if (!refusal.empty()) {
+    if (const std::string refusal = modpublic::SaveTargetRefusal(target, "report"); !refusal.empty()) {
       ui::host().messageBox(refusal, ui::kExclamation, "");
       continue;
     }

@@ -185,8 +185,12 @@ std::string ProgramFolderRefusal(const std::string& path, const std::string& wha
          " was not saved; save it in another folder.";
 }
 
-std::string FolderRefusal(const std::string& path, const std::string& what) {
-  return path + " is a folder. The " + what + " was not saved; save it under another name.";
+std::string SaveTargetRefusal(const std::string& path, const std::string& what) {
+  if (savefile::InProtectedFolder(path)) return ProgramFolderRefusal(path, what);
+  // A folder is refused as such before any replace question: no file may take its place.
+  if (std::error_code ec; std::filesystem::is_directory(path, ec))
+    return path + " is a folder. The " + what + " was not saved; save it under another name.";
+  return {};
 }
 
 bool FileExists(const std::string& path) {

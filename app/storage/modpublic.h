@@ -114,9 +114,10 @@ bool ReplaceConfirmed(const std::string& path);
 // program folder; `what` is what was not saved ("project", "report").
 std::string ProgramFolderRefusal(const std::string& path, const std::string& what);
 
-// The message of a save refused because a folder is at `path` (no replace question: a folder
-// is never replaced by a file); `what` is what was not saved ("project", "report").
-std::string FolderRefusal(const std::string& path, const std::string& what);
+// The message of a save refused before anything is written or asked because `path` lies in
+// the program folder (ProgramFolderRefusal) or a folder is there (a folder is never replaced
+// by a file); `what` is what was not saved ("project", "report"). "" when neither holds.
+std::string SaveTargetRefusal(const std::string& path, const std::string& what);
 
 // True when the trimmed path is not empty, holds neither "?" nor "*", and names an
 // existing file or folder. A failed check shows the box "modPublic.FileExists()", False.
