@@ -225,7 +225,8 @@ bool frmWait::bCalcController(bool& bInputErrors, bool& bCalcErrors) {
   bool result = false;
   modpublic::RunGuarded("bCalcController", m_sErrorPrefix, ui::kExclamation,
                         [&] { result = CalcController(bInputErrors, bCalcErrors); });
-  return result;
+  // Results (and ERR.DAT) that another program may have rewritten meanwhile are not results.
+  return result && modDataIO::bLockDataFolder();
 }
 
 bool frmWait::CalcController(bool& bInputErrors, bool& bCalcErrors) {

@@ -150,6 +150,8 @@ int Main(int argc, char** argv) {
   }
   help::setOpener(nullptr);
   gUnitControls.reset();
+  // Other programs may work in the data folder from now on.
+  modDataIO::ReleaseDataFolders();
   return exitCode;
 }
 

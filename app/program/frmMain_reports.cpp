@@ -98,6 +98,11 @@ void frmMain::cmdReport_Click() {
       csvNotWritten("the report run was cancelled");
       return;
     }
+    // Another program used the scratch folder meanwhile (its box said so): nothing more of this run.
+    if (const std::string disturbed = modDataIO::DataFolderDisturbance(); !disturbed.empty()) {
+      csvNotWritten(disturbed);
+      return;
+    }
     if (economics.done && gProject.PlantControl == kEqualUnloading) CalcSystemDifference();
     type = 2;
     const ReportRun run = GenerateReports(type);

@@ -229,8 +229,9 @@ bool frmMain::PrepareDataFiles() {
 // ---- the whole set-up ------------------------------------------------------------------
 
 bool frmMain::SetupCalculationData() {
-  // The set-up rewrites the scratch records: the scratch folder must be this program's.
-  if (!modDataIO::bLockDataFolder()) return false;
+  // The set-up rewrites the scratch records: the scratch folder must be this program's, and
+  // the run that begins here is stamped as this program's.
+  if (!modDataIO::bBeginDataFolderRun()) return false;
   // The scratch index stays open for the whole set-up, so the statements of its record
   // writes are prepared once.
   std::shared_ptr<db::Database> index;

@@ -84,6 +84,11 @@ void frmReport::mnuEdit_ReportOptions_Click() {
     m_RunSucceeded = !canceled && !m_DoCalcs && !inputErrors && !calcErrors && m_Report->LastRunOK();
     m_WeightingFactorsMissing =
         WeightingFactorsMissing(canceled, !m_DoCalcs, inputErrors, calcErrors, m_Report->RatingMeansStored());
+    // The run's box named the other program that used the scratch folder.
+    if (const std::string disturbed = modDataIO::DataFolderDisturbance(); !disturbed.empty()) {
+      m_RunSucceeded = false;
+      m_WeightingFactorsMissing = disturbed;
+    }
     if (NeedsErrorReport(canceled, calcsOK, inputErrors, calcErrors)) {
       m_RunSucceeded = false;
       m_Report->RptErrors();

@@ -149,6 +149,12 @@ bool clsReport::AnalysisRun(const std::string& errorTitle, const char* failurePa
       CancelRun();
       return false;
     }
+    // Nor is a report saved, or shown, that another program's use of the scratch folder may
+    // have mixed into (its box says so).
+    if (!modDataIO::bLockDataFolder()) {
+      CancelRun();
+      return false;
+    }
     // A report built whole but not saved is shown as it is: an error page in its place would
     // hide it, and a second box would repeat the save's.
     if (built && !SaveCombinedReport()) {
@@ -169,6 +175,8 @@ bool clsReport::PLVAnalysisReports() {
       ErrorSource("PLVAnalysisReports"), "PLV Analysis Combined Report", false,
       [this] {
         if (!modDataIO::bCalcReadPLVData(m_PLVSummary, *m_PLVProfile)) return false;
+        // Weighting factors read while another program used the folder are not stored.
+        if (!modDataIO::bLockDataFolder()) return false;
         // The weighting factors are the calculation's: stored whichever sections are chosen.
         StoreRatingMeans();
         return m_RatingMeansStored = true;

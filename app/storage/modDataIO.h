@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -80,14 +81,43 @@ void DataFolder(const std::string& folder);
 std::string WorkingFolder();  // gSettings.WorkingFolder
 void WorkingFolder(const std::string& folder);
 // Holds the scratch folder for the rest of this process's life, so that no second program
-// rewrites its scratch files while this one sets up or calculates: an advisory lock
-// (flock) on the file "Kestrin.lock" in the folder, released by the system when the
-// process ends, however it ends. Taking a folder this process already holds is a no-op.
-// When another process holds it, the box "The data folder <folder> is in use by another
-// Kestrin program. ..." is shown, nothing in the folder is changed, and the result is false. The program's start-up
-// calls it once for the scratch folder (frmMain::PrepareDataFiles does); the calculation controllers call it for the
-// folder they work in. The folder must exist.
+// rewrites its scratch files while this one sets up or calculates. The first call takes it:
+// an advisory lock (flock) on the file "Kestrin.lock" in the folder, which the programs of
+// this computer see and the system releases when the process ends, however it ends; and this
+// program's mark "Kestrin-<id>.mark" (a random id, the computer's name and the process
+// number), kept fresh while the program runs and removed when it ends, which programs on other
+// computers see where the folder's locks stay on each computer. The oldest mark of a program
+// still running holds the folder; a mark of a program on another system counts until it is
+// three minutes older than the newest. When another program holds the folder, its box ("The
+// data folder <folder> is in use by another Kestrin program...", naming that program and, for
+// one on another system, when its mark stops counting) is shown, nothing in the folder is
+// changed, and the result is false. The taking stamps the folder ("Kestrin.run") as this
+// program's.
+// A later call for a folder this process holds checks it: no older program's mark counts, and
+// the stamp is still this program's. Otherwise another program used the folder during this
+// run: the box "Another Kestrin program, ..., used the data folder <folder> during this run,
+// ..." is shown, DataFolderDisturbance() says so, and the result is false.
+// The program's start-up calls it once for the scratch folder (frmMain::PrepareDataFiles does);
+// the calculation controllers and the report run call it for the folder they work in. The
+// folder must exist.
 bool bLockDataFolder(FolderArg folder = {});
+// The start of a run that rewrites the scratch records (the Reports command's set-up): takes
+// or checks the folder as bLockDataFolder does, where another program's stamp does not count
+// (what was there before the run is written anew), and stamps it as this run's.
+bool bBeginDataFolderRun(FolderArg folder = {});
+// Why the run since the last bBeginDataFolderRun failed because another program used its
+// folder ("another Kestrin program used the data folder during the run"); "" when it did not.
+std::string DataFolderDisturbance();
+// Gives up every folder this process holds (its marks removed, its locks released): the
+// program's end. A later call of bLockDataFolder takes a folder anew.
+void ReleaseDataFolders();
+// Test seams. This process acts as a program on another computer that shares the folder over
+// a share whose locks stay on each computer: the lock is granted without locking, and its
+// marks name another system, so that only the marks and the stamp tell the programs apart.
+void ActAsAnotherComputer(const std::string& computer);
+// How often the marks are refreshed, and how long after its last refresh the mark of a
+// program on another system stops counting (18 s and 3 minutes).
+void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale);
 // Error-source text of a procedure: "<program>.modDataIO.<procedure>".
 std::string GetErrSource(const std::string& procedure);
 

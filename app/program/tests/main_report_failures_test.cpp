@@ -2,7 +2,8 @@
 // report is shown whole and saved elsewhere, one box, the summary CSV still written), a failed
 // section, a cancelled run (nothing to print or save, the CSV's message says why), a Cancel at
 // the last step against one after the save, and a scratch-folder failure that both
-// calculations meet (one box); a Cancel or a failure in the economics calculation.
+// calculations meet (one box); a Cancel or a failure in the economics calculation; another
+// program in the scratch folder during the run.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -14,11 +15,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "app/calc/frmWaitDialog.h"
 #include "app/program/tests/reports_command.h"
@@ -547,3 +552,119 @@ TEST_F(ReportsCommand, ScratchFailureBothCalculationsMeetGivesOneBox) {
 }
 
 }  // namespace
+
+// The message host that, at the first progress step `at` accepts, lets another program take
+// the scratch folder and begin a run there: a forked child acting as a program on another
+// computer that shares the folder where its locks stay on each computer, to which this
+// program's mark looks left over (this computer slept). The child ends normally.
+class IntrudingHost : public ui::RecordingHost {
+ public:
+  std::function<bool(const frmWaitDialog&)> at;
+  bool armed = true;
+  int childStatus = -1;
+  void processEvents() override {
+    if (!armed) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* wait = qobject_cast<frmWaitDialog*>(top);
+      if (!wait || !wait->isVisible() || !at(*wait)) continue;
+      armed = false;
+      const pid_t child = fork();
+      if (child == 0) {
+        modDataIO::ActAsAnotherComputer("elsewhere");
+        ui::RecordingHost quiet;
+        ui::ScopedHost scoped(quiet);
+        const bool took = modDataIO::bBeginDataFolderRun();
+        modDataIO::ReleaseDataFolders();
+        _exit(took && quiet.messages.empty() ? 0 : 1);
+      }
+      waitpid(child, &childStatus, 0);
+    }
+  }
+};
+
+// Another program takes the scratch folder during the Reports command: in the economics
+// calculation, or in the viewer's run once its report is built. The command fails with a box
+// naming that program and the CSV's box giving the cause; the viewer, if it opens, shows no
+// report; the last report and CSV stay as they were. With that program gone, the next Reports
+// command runs whole.
+TEST_F(ReportsCommand, ARunDuringWhichAnotherProgramUsedTheScratchFolderShowsNoResults) {
+  const std::string report = Out(clsReport::PLVReportFileName(gProject.ProjectName));
+  gSettings.CSVFilePath = window->csvPath;
+  ViewerSeen seen;
+  int viewers = 0;
+  window->onReportViewer = [&](frmReportWindow& w, frmReport& form) {
+    ++viewers;
+    WhenActivated(w, [&] {
+      seen.commands = ReportCommands(w);
+      seen.reports = form.Report().ReportsCount();
+      w.exitButton()->click();
+    });
+  };
+  window->form().cmdReport_Click();
+  for (const auto& m : host_.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  ASSERT_TRUE(fs::exists(report));
+  ASSERT_TRUE(fs::exists(window->csvPath));
+  EXPECT_EQ(seen.reports, 1);
+
+  // This program's mark counts for a program on another computer for a moment only.
+  modDataIO::SetDataFolderMarkTimes(std::chrono::hours(1), std::chrono::milliseconds(1));
+  const struct {
+    const char* name;
+    std::function<bool(const frmWaitDialog&)> at;
+    int viewers;
+  } moments[] = {
+      {"economics calculation",
+       [](const frmWaitDialog& wait) {
+         return wait.windowTitle() == QStringLiteral("Generating Economic Analysis Reports") &&
+                wait.progressBar()->value() == 10;
+       },
+       0},
+      {"viewer's run, report built",
+       [](const frmWaitDialog& wait) {
+         return wait.actionLabel()->text() == QStringLiteral("Generating...") && wait.progressBar()->value() == 10;
+       },
+       1},
+  };
+  for (const auto& m : moments) {
+    SCOPED_TRACE(m.name);
+    const auto before = FolderDigest(TempDir());
+    IntrudingHost intruding;
+    intruding.at = m.at;
+    ui::ScopedHost scoped(intruding);
+    viewers = 0;
+    seen = {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    window->form().cmdReport_Click();
+    EXPECT_FALSE(intruding.armed) << "the other program never came";
+    EXPECT_EQ(intruding.childStatus, 0);
+    EXPECT_EQ(viewers, m.viewers);
+    if (m.viewers == 1) {
+      EXPECT_EQ(seen.reports, 0);
+      EXPECT_EQ(seen.commands, std::vector<bool>(6, false));
+    }
+    EXPECT_EQ(FolderDigest(TempDir()), before) << "report and CSV as they were";
+    std::string boxes;
+    for (const auto& b : intruding.messages) boxes += b.text + "\n";
+    ASSERT_EQ(intruding.messages.size(), 2u) << boxes;
+    EXPECT_EQ(intruding.messages[0].text.rfind("Another Kestrin program, process ", 0), 0u) << boxes;
+    EXPECT_NE(intruding.messages[0].text.find(" on the computer "), std::string::npos) << boxes;
+    EXPECT_NE(intruding.messages[0].text.find(" used the data folder " + modDataIO::DataFolder() +
+                                              " during this run, so its results could hold that program's numbers: "
+                                              "none are shown"),
+              std::string::npos)
+        << boxes;
+    EXPECT_EQ(intruding.messages[1].text,
+              modDataIO::CsvNotWrittenMessage(window->csvPath,
+                                              "another Kestrin program used the data folder during the run"));
+    if (m.viewers == 0) RenderMessage(intruding.messages[0], *window, "main_reports_another_program_in_the_folder");
+  }
+
+  // That program has ended: the next command runs whole and writes its report and CSV anew.
+  modDataIO::SetDataFolderMarkTimes(std::chrono::seconds(18), std::chrono::minutes(3));
+  host_.messages.clear();
+  fs::remove(window->csvPath);
+  window->form().cmdReport_Click();
+  for (const auto& m : host_.messages) ADD_FAILURE() << m.title << ": " << m.text;
+  EXPECT_EQ(seen.reports, 1);
+  EXPECT_TRUE(fs::exists(window->csvPath));
+}

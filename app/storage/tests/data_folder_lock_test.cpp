@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "app/storage/tests/storage_fixture.h"
@@ -36,6 +39,18 @@ int LockInChild(const std::string& folder) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
 }
 
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Listing(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files[e.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
 }  // namespace
 
 class DataFolderLock : public StorageTest {};
@@ -58,10 +73,14 @@ TEST_F(DataFolderLock, OneProcessHoldsAFolderForItsLife) {
   EXPECT_EQ(LockInChild(b), 0);  // other folders stay free
   EXPECT_TRUE(host_.messages.empty());
 
-  // The refused process changed nothing: the folder holds only the lock file.
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(a)) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"Kestrin.lock"});
+  // The refused process changed nothing: the folder holds the lock file, this program's mark
+  // and its stamp, as before the refusal.
+  const auto before = Listing(a);
+  EXPECT_EQ(LockInChild(a), 1);
+  EXPECT_EQ(Listing(a), before);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_TRUE(before.contains("Kestrin.lock"));
+  EXPECT_TRUE(before.contains("Kestrin.run"));
 
   // A folder that does not exist is an error with a box.
   EXPECT_FALSE(bLockDataFolder(dir_ + "missing/"));

@@ -1,0 +1,550 @@
+// The hold on a scratch folder. Two things keep a second program out of it:
+// - a lock (flock) on "Kestrin.lock", which the programs of this computer see at once and
+//   which the system releases when the holder ends, however it ends;
+// - a mark of each program, "Kestrin-<id>.mark", and the stamp of the last program that began
+//   to write the scratch files, "Kestrin.run". They need no lock, so they also tell apart
+//   programs on computers that share the folder where its locks stay on each computer (NFS
+//   mounted nolock or local_lock, SMB mounted nobrl, most FUSE shares): there both programs
+//   are granted the lock.
+//
+// A mark names its program by an id drawn at random (computers can have the same name, and
+// programs in containers the same process number), with the computer's name and the process
+// number for the messages. The program keeps its mark's time fresh every few seconds. A mark
+// counts while its program lives: on the same system (same boot and process namespace) the
+// process is looked up; elsewhere the mark counts until it is more than kStale older than
+// this program's own mark, both times being the file server's. The oldest mark that counts
+// holds the folder: a program that finds an older one at start-up is refused. A newer one
+// belongs to a program that will find this one and be refused in turn.
+//
+// The stamp is what the run checks: a run begins by stamping the folder as this program's,
+// and every check during the run, its last one just before the report is saved, requires the
+// stamp to be still this program's and no older mark to count. Where two programs were both
+// let in (their marks appeared to each other too late, or one computer slept past kStale and
+// woke up), each run during which the other one used the folder fails, naming it, and shows
+// nothing: no result of one program is ever reported as the other's.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "app/storage/modDataIO.h"
+#include "app/storage/modpublic.h"
+#include "libs/vb/vberror.h"
+#include "platform/savefile/save_file.h"
+
+namespace modDataIO {
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr const char* kTitle = "modDataIO.bLockDataFolder";
+constexpr const char* kStampName = "Kestrin.run";
+constexpr const char* kMarkPrefix = "Kestrin-";
+constexpr const char* kMarkSuffix = ".mark";
+
+// How often a program refreshes its marks, and how long after its last refresh the mark of a
+// program on another system stops counting. The refresh is a tenth of that, so that a live
+// program's mark stays young even where the share shows file times a minute late.
+milliseconds gBeat{std::chrono::seconds(18)};
+milliseconds gStale{std::chrono::minutes(3)};
+std::string gSimulatedComputer;  // test seam: see ActAsAnotherComputer
+
+std::string Slashed(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+std::string LocalTime(std::time_t t) {
+  std::tm tm {};
+  localtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+// Field 22 of /proc/<pid>/stat (the process's start in clock ticks since boot) and its state;
+// nullopt when there is no such process.
+struct ProcessState {
+  char state = '?';
+  std::string start;
+};
+std::optional<ProcessState> ReadProcess(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  // The name in parentheses may hold spaces: the fields after it are counted from its end.
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream rest(text.substr(close + 1));
+  ProcessState p;
+  std::string field;
+  rest >> p.state;
+  for (int i = 4; i <= 22 && rest >> field; ++i)
+    if (i == 22) p.start = field;
+  return p;
+}
+
+// Who this program is. Made anew in a forked child, which is another program.
+struct Identity {
+  pid_t pid = 0;
+  std::string id;        // 32 hex digits at random
+  std::string computer;  // the host name
+  std::string system;    // boot id and process namespace: marks with the same are looked up in /proc
+  std::string start;     // the process's start, in ticks since boot
+  std::string started;   // the same, as the user reads it
+};
+
+Identity MakeIdentity() {
+  Identity me;
+  me.pid = ::getpid();
+  unsigned char bytes[16];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno != EINTR) vb::Raise(vb::kPathFileAccess, std::string("No random id: ") + std::strerror(errno));
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  static const char* const hex = "0123456789abcdef";
+  for (unsigned char b : bytes) {
+    me.id += hex[b >> 4];
+    me.id += hex[b & 15];
+  }
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  me.computer = host[0] ? host : "(unnamed)";
+  std::error_code ec;
+  const fs::path ns = fs::read_symlink("/proc/self/ns/pid", ec);
+  me.system = gSimulatedComputer.empty() ? FirstLine("/proc/sys/kernel/random/boot_id") + " " + ns.string()
+                                         : "simulated " + gSimulatedComputer;
+  if (const auto self = ReadProcess(std::to_string(me.pid))) me.start = self->start;
+  me.started = LocalTime(std::time(nullptr));
+  return me;
+}
+
+// One program's mark, or the stamp, as read from its file.
+struct Mark {
+  std::string path;
+  std::map<std::string, std::string> fields;  // id, computer, process, system, start, born, started
+  struct timespec time {};                    // when its program last refreshed it
+  const std::string& operator[](const std::string& key) const {
+    static const std::string none;
+    const auto it = fields.find(key);
+    return it == fields.end() ? none : it->second;
+  }
+};
+
+// A mark, or the stamp, and its time; nullopt when there is no such file. A mark still being
+// made has no fields yet.
+std::optional<Mark> ReadMark(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  Mark mark;
+  mark.path = path;
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 4096) {
+    mark.time = st.st_mtim;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) mark.fields[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return mark;
+}
+
+std::string Fields(const Identity& me) {
+  return "id=" + me.id + "\ncomputer=" + me.computer + "\nprocess=" + std::to_string(me.pid) + "\nsystem=" + me.system +
+         "\nstart=" + me.start + "\nstarted=" + me.started + "\n";
+}
+
+double Seconds(const struct timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9; }
+
+// A mark's birth as written ("<seconds>.<nanoseconds>"), for ordering; a field that cannot
+// be read sorts first, so a mark of unknown age is never taken for the younger one.
+std::pair<long long, long long> Birth(const std::string& text) {
+  long long sec = 0, nsec = 0;
+  if (std::sscanf(text.c_str(), "%lld.%lld", &sec, &nsec) != 2) return {0, 0};
+  return {sec, nsec};
+}
+
+// "process 4711 on the computer lab-3, started 2026-12-12 09:14:02"
+std::string Who(const Mark& m) {
+  if (m["process"].empty()) return "one whose mark " + m.path + " was being made";
+  std::string who = "process " + m["process"] + " on the computer " + m["computer"];
+  if (!m["started"].empty()) who += ", started " + m["started"];
+  return who;
+}
+
+// A folder this process holds.
+struct Held {
+  int fd = -1;        // the open lock file, which keeps the lock
+  pid_t owner = 0;    // a forked child holds nothing of its parent's
+  std::string folder; // canonical, with "/"
+  std::string mark;   // this program's mark in it
+  std::string born;   // the mark's first time ("<seconds>.<nanoseconds>", the server's clock)
+  std::uint64_t runs = 0;
+};
+
+struct State {
+  std::mutex mutex;
+  std::optional<Identity> me;
+  std::map<std::string, Held> held;           // canonical folder -> its hold
+  std::map<std::string, std::string> aliases;  // folder as given -> canonical folder
+  std::string disturbance;                     // what made the current run fail, if anything
+  // The refresh of the marks: a thread of the process that took them. A forked child's copy
+  // names its parent's thread and waiters, which are not in the child: it is left alone there.
+  struct Beat {
+    pid_t owner = ::getpid();
+    bool stopping = false;
+    std::condition_variable wake;
+    std::thread thread;
+  };
+  Beat* beat = nullptr;
+
+  // Gives up every folder this process holds: the marks are removed, the locks released and
+  // the refresh stopped.
+  void Release() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->second.owner != ::getpid()) {
+        ++it;
+        continue;
+      }
+      ::unlink(it->second.mark.c_str());
+      ::close(it->second.fd);
+      it = held.erase(it);
+    }
+    if (beat != nullptr && beat->owner == ::getpid()) {
+      beat->stopping = true;
+      beat->wake.notify_all();
+      lock.unlock();
+      beat->thread.join();
+      lock.lock();
+      delete beat;
+      beat = nullptr;
+    }
+  }
+  // A program that ends normally takes its marks with it.
+  ~State() { Release(); }
+};
+
+State& S() {
+  static State state;
+  static std::once_flag forkSafe;
+  // A child forked while the refresh held the mutex would find it locked for ever.
+  std::call_once(forkSafe, [] {
+    ::pthread_atfork([] { state.mutex.lock(); }, [] { state.mutex.unlock(); }, [] { state.mutex.unlock(); });
+  });
+  return state;
+}
+
+const Identity& Me(State& s) {
+  if (!s.me || s.me->pid != ::getpid()) s.me = MakeIdentity();
+  return *s.me;
+}
+
+void BeatLoop(State::Beat* beat) {
+  State& s = S();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  while (!beat->stopping) {
+    beat->wake.wait_for(lock, gBeat);
+    if (beat->stopping) break;
+    for (const auto& [key, h] : s.held)
+      if (h.owner == ::getpid()) ::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+  }
+}
+
+void StartBeat(State& s) {
+  if (s.beat != nullptr && s.beat->owner == ::getpid()) return;
+  s.beat = new State::Beat;
+  s.beat->thread = std::thread(BeatLoop, s.beat);
+}
+
+// Makes this program's mark in the folder. It is made under its own name at once (created
+// exclusively), so that its time of creation, its birth on the server's clock, is when other
+// programs can first see it; the text, with that birth, follows. A mark seen without its text
+// is being made at that moment.
+void WriteMark(const Identity& me, Held& h) {
+  const int fd = ::open(h.mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot write " + h.mark + ": " + std::strerror(errno));
+  struct stat st {};
+  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  char born[48];
+  std::snprintf(born, sizeof born, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+  h.born = born;
+  if (err == 0) err = savefile::WriteAllAt(fd, Fields(me) + "born=" + h.born + "\n", 0);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(h.mark.c_str());
+    vb::Raise(vb::kPathFileAccess, "Cannot write " + h.mark + ": " + std::strerror(err));
+  }
+}
+
+// The stamp: this program begins to write the scratch files.
+void WriteStamp(const Identity& me, Held& h) {
+  ++h.runs;
+  std::string error;
+  savefile::SaveOptions scratch;
+  scratch.sync = false;
+  scratch.followLinks = false;
+  const std::string text = Fields(me) + "run=" + std::to_string(h.runs) + "\n";
+  const savefile::SaveResult saved = savefile::SaveLaidOut(h.folder + kStampName, static_cast<std::int64_t>(text.size()),
+                                                           {{0, text}}, scratch);
+  if (!saved) vb::Raise(vb::kPathFileAccess, saved.error);
+}
+
+// Whether the program of another mark still lives, and its mark counts. `now` is the time of
+// this program's own mark, just refreshed (the server's clock).
+bool Counts(const Identity& me, const Mark& other, const struct timespec& now) {
+  if (!other["system"].empty() && other["system"] == me.system) {
+    const auto p = ReadProcess(other["process"]);
+    return p && p->state != 'Z' && p->state != 'X' && p->start == other["start"];
+  }
+  return Seconds(now) - Seconds(other.time) <= std::chrono::duration<double>(gStale).count();
+}
+
+// What the other marks in the folder say of this program's: the oldest one that counts and
+// was born before it (it holds the folder), and whether one was born at the same moment or is
+// still being made (which of the two came first cannot be told: the newcomer steps back).
+// Marks that no longer count are removed on the way.
+struct Survey {
+  std::optional<Mark> older;
+  bool undecided = false;
+};
+
+Survey SurveyMarks(const Identity& me, Held& h) {
+  // Refreshing the own mark gives the server's time now; a mark removed meanwhile (by a
+  // program that took it for left over) is made again, born now.
+  struct stat own {};
+  if (::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0 || ::stat(h.mark.c_str(), &own) != 0) {
+    WriteMark(me, h);
+    if (::stat(h.mark.c_str(), &own) != 0) vb::Raise(vb::kPathFileAccess, "Cannot read " + h.mark);
+  }
+  const auto order = [](const std::string& born, const std::string& id) { return std::make_pair(Birth(born), id); };
+  const auto mine = order(h.born, me.id);
+  Survey survey;
+  std::error_code ec;
+  for (fs::directory_iterator it(h.folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kMarkPrefix, 0) != 0 || !name.ends_with(kMarkSuffix) || path == h.mark) continue;
+    const std::optional<Mark> read = ReadMark(path);
+    if (!read) continue;  // gone meanwhile
+    const Mark& other = *read;
+    if (!Counts(me, other, own.st_mtim)) {
+      std::error_code gone;
+      fs::remove(path, gone);
+      if (gone) vb::NoteIgnoredError(kTitle, std::runtime_error("Cannot remove " + path + ": " + gone.message()));
+      continue;
+    }
+    if (other["born"].empty() || Birth(other["born"]) == mine.first) {
+      survey.undecided = true;
+      continue;
+    }
+    const auto theirs = order(other["born"], other["id"]);
+    if (theirs < mine && (!survey.older || theirs < order((*survey.older)["born"], (*survey.older)["id"])))
+      survey.older = other;
+  }
+  return survey;
+}
+
+std::string InUseMessage(const std::string& folder) {
+  return "The data folder " + folder +
+         " is in use by another Kestrin program. Only one program at a time can work in it: close the other one "
+         "and try again. Nothing was changed.";
+}
+
+std::string InUseMessage(const Identity& me, const std::string& folder, const Mark& holder) {
+  std::string text = "The data folder " + folder + " is in use by another Kestrin program: " + Who(holder) +
+                     ". Only one program at a time can work in it: close the other one and try again. Nothing was "
+                     "changed.";
+  if (holder["system"] != me.system) {
+    const auto until = static_cast<std::time_t>(holder.time.tv_sec +
+                                                 std::chrono::duration_cast<std::chrono::seconds>(gStale).count());
+    text += "\nIf that program no longer runs (it was ended without closing, or its computer was switched off or "
+            "lost the folder), its mark " +
+            holder.path + " no longer counts from " + LocalTime(until) + ", " +
+            std::to_string(std::chrono::duration_cast<std::chrono::minutes>(gStale).count()) +
+            " minutes after its last sign of life: start Kestrin again then, or delete that file first.";
+  }
+  return text;
+}
+
+std::string DisturbedMessage(const std::string& folder, const Mark& other) {
+  return "Another Kestrin program, " + Who(other) + ", used the data folder " + folder +
+         " during this run, so its results could hold that program's numbers: none are shown, and the last report "
+         "and summary CSV file stay as they were. Only one program at a time can work in a data folder: close one "
+         "of the two programs, then run the reports again.";
+}
+
+constexpr const char* kDisturbedReason = "another Kestrin program used the data folder during the run";
+
+// Takes the folder for this process; false (with its box) when another program holds it.
+bool Take(State& s, const std::string& dir, const std::string& key) {
+  const Identity& me = Me(s);
+  Held h;
+  h.folder = key;
+  h.owner = me.pid;
+  h.mark = key + kMarkPrefix + me.id + kMarkSuffix;
+  const std::string lockPath = key + "Kestrin.lock";
+  h.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (h.fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot open " + lockPath + ": " + std::strerror(errno));
+  const auto refuse = [&](const std::string& text) {
+    ::unlink(h.mark.c_str());
+    ::close(h.fd);
+    vb::Err().Clear();
+    modpublic::ShowError(text, 16, kTitle);
+    return false;
+  };
+  if (gSimulatedComputer.empty() && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    if (err != EWOULDBLOCK) {
+      ::close(h.fd);
+      vb::Raise(vb::kPathFileAccess, "Cannot lock " + lockPath + ": " + std::strerror(err));
+    }
+    return refuse(InUseMessage(dir));
+  }
+  try {
+    // Two programs whose marks were born at the same moment both step back, for a while that
+    // grows and differs, and try again.
+    std::mt19937 jitter(std::random_device{}());
+    for (int attempt = 0;; ++attempt) {
+      WriteMark(me, h);
+      const Survey survey = SurveyMarks(me, h);
+      if (survey.older) return refuse(InUseMessage(me, dir, *survey.older));
+      if (!survey.undecided) break;
+      ::unlink(h.mark.c_str());
+      if (attempt == 7) vb::Raise(vb::kPathFileAccess, "Another program keeps starting in " + dir + " at the same moment.");
+      const int base = 25 << attempt;
+      std::this_thread::sleep_for(milliseconds(base + static_cast<int>(jitter() % static_cast<unsigned>(base))));
+    }
+    // The start-up copies the templates: that is a use of the folder, stamped as such.
+    WriteStamp(me, h);
+  } catch (...) {
+    ::unlink(h.mark.c_str());
+    ::close(h.fd);
+    throw;
+  }
+  s.held[key] = h;
+  StartBeat(s);
+  return true;
+}
+
+// The check of a folder this process holds. At a run's start another program's stamp is
+// replaced by this program's; later in the run it means the run was disturbed.
+bool Check(State& s, const std::string& dir, Held& h, bool runStart) {
+  const Identity& me = Me(s);
+  const Survey survey = SurveyMarks(me, h);
+  if (survey.older) {
+    vb::Err().Clear();
+    if (runStart) {
+      modpublic::ShowError(InUseMessage(me, dir, *survey.older), 16, kTitle);
+    } else {
+      s.disturbance = kDisturbedReason;
+      modpublic::ShowError(DisturbedMessage(dir, *survey.older), 16, kTitle);
+    }
+    return false;
+  }
+  if (runStart) {
+    s.disturbance.clear();
+    WriteStamp(me, h);
+    return true;
+  }
+  const std::optional<Mark> stamp = ReadMark(h.folder + kStampName);
+  if (stamp && (*stamp)["id"] != me.id) {
+    vb::Err().Clear();
+    s.disturbance = kDisturbedReason;
+    modpublic::ShowError(DisturbedMessage(dir, *stamp), 16, kTitle);
+    return false;
+  }
+  return true;
+}
+
+bool LockOrCheck(FolderArg& folder, bool runStart) {
+  std::string dir;
+  return modpublic::RunGuarded(kTitle, "The data folder could not be locked.", 16, [&]() -> bool {
+    dir = folder.Resolve();
+    State& s = S();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    std::string key;
+    if (const auto alias = s.aliases.find(dir); alias != s.aliases.end()) key = alias->second;
+    auto held = s.held.find(key);
+    if (held == s.held.end() || held->second.owner != ::getpid()) {
+      std::error_code ec;
+      if (!fs::is_directory(dir, ec)) vb::Raise(vb::kPathNotFound, "The data folder " + dir + " does not exist.");
+      key = Slashed(fs::canonical(dir).string());
+      s.aliases[dir] = key;
+      held = s.held.find(key);
+    }
+    if (held != s.held.end() && held->second.owner == ::getpid()) return Check(s, dir, held->second, runStart);
+    if (held != s.held.end()) {
+      // Inherited through fork: the lock belongs to the parent, which still holds it.
+      ::close(held->second.fd);
+      s.held.erase(held);
+    }
+    return Take(s, dir, key);
+  });
+}
+
+}  // namespace
+
+bool bLockDataFolder(FolderArg folder) { return LockOrCheck(folder, false); }
+
+bool bBeginDataFolderRun(FolderArg folder) { return LockOrCheck(folder, true); }
+
+std::string DataFolderDisturbance() {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return s.disturbance;
+}
+
+void ReleaseDataFolders() { S().Release(); }
+
+void ActAsAnotherComputer(const std::string& computer) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  gSimulatedComputer = computer;
+  s.me.reset();
+}
+
+void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale) {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  gBeat = beat;
+  gStale = stale;
+  if (s.beat != nullptr && s.beat->owner == ::getpid()) s.beat->wake.notify_all();
+}
+
+}  // namespace modDataIO

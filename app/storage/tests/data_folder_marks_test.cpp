@@ -1,0 +1,236 @@
+// Programs on computers that share a data folder whose locks stay on each computer: every
+// lock call is granted (ActAsAnotherComputer), so only the programs' marks and the run's stamp
+// tell them apart. A second program is refused at its start, a program that ended without
+// cleaning up stops counting after a while, and a run during which another program used the
+// folder fails, naming it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/storage/tests/storage_fixture.h"
+
+using namespace modDataIO;
+using namespace std::chrono_literals;
+
+namespace {
+
+// What a child program did: its result and the text of its one box ("" for none).
+struct Outcome {
+  bool ok = false;
+  std::string box;
+  int status = -1;
+};
+
+// Runs `body` in a forked child acting as a program on the computer `computer`. The child
+// ends as a program that is killed (`killed`: leaving its mark), or as one that ends normally.
+// `go`, when given, is a pipe end the child waits on before it starts.
+Outcome InChild(const std::string& computer, const std::function<bool()>& body, bool killed = false, int go = -1) {
+  int answer[2];
+  if (pipe(answer) != 0) std::abort();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    ActAsAnotherComputer(computer);
+    ui::RecordingHost host;
+    ui::ScopedHost scoped(host);
+    char c = 0;
+    if (go >= 0) (void)!read(go, &c, 1);
+    const bool ok = body();
+    std::string text = ok ? "1" : "0";
+    for (const auto& m : host.messages) text += m.text + "\x1f";
+    (void)!write(answer[1], text.data(), text.size());
+    close(answer[1]);
+    if (!killed) ReleaseDataFolders();
+    _exit(0);
+  }
+  close(answer[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(answer[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  close(answer[0]);
+  Outcome out;
+  waitpid(child, &out.status, 0);
+  out.ok = text.rfind('1', 0) == 0;
+  if (!text.empty()) out.box = text.substr(1);
+  if (!out.box.empty() && out.box.back() == '\x1f') out.box.pop_back();
+  return out;
+}
+
+std::string HostName() {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+
+int Marks(const std::string& folder) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    n += e.path().extension() == ".mark" ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+class DataFolderMarks : public StorageTest {
+ protected:
+  void SetUp() override {
+    StorageTest::SetUp();
+    // A folder this process has never held, also when the tests are repeated.
+    static int runs = 0;
+    folder_ = dir_ + "Temp" + std::to_string(++runs) + "/";
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    SetDataFolderMarkTimes(18s, 3min);
+    StorageTest::TearDown();
+  }
+  std::string folder_;
+};
+
+// This program holds the folder; a program on another computer, granted the lock, is refused
+// by this program's mark, with a box naming this program and when its mark would stop counting.
+TEST_F(DataFolderMarks, AProgramOnAnotherComputerIsRefusedAtItsStart) {
+  ASSERT_TRUE(bLockDataFolder(folder_));
+  const auto before = ReadAll(folder_ + "Kestrin.run");
+  const Outcome other = InChild("B", [this] { return bLockDataFolder(folder_); });
+  EXPECT_FALSE(other.ok);
+  const std::string expected = "The data folder " + folder_ + " is in use by another Kestrin program: process " +
+                               std::to_string(getpid()) + " on the computer " + HostName() + ", started ";
+  EXPECT_EQ(other.box.rfind(expected, 0), 0u) << other.box;
+  EXPECT_NE(other.box.find(". Only one program at a time can work in it: close the other one and try again. "
+                           "Nothing was changed.\nIf that program no longer runs (it was ended without closing, or "
+                           "its computer was switched off or lost the folder), its mark " +
+                           folder_ + "Kestrin-"),
+            std::string::npos)
+      << other.box;
+  EXPECT_NE(other.box.find(", 3 minutes after its last sign of life: start Kestrin again then, or delete that file "
+                           "first."),
+            std::string::npos)
+      << other.box;
+  // It left nothing: one mark, and the stamp as it was; this program's runs go on.
+  EXPECT_EQ(Marks(folder_), 1);
+  EXPECT_EQ(ReadAll(folder_ + "Kestrin.run"), before);
+  EXPECT_TRUE(bLockDataFolder(folder_));
+  EXPECT_TRUE(host_.messages.empty());
+}
+
+// Two programs on two computers start at the same moment, again and again: exactly one holds
+// the folder, and the other's box names it.
+TEST_F(DataFolderMarks, OfTwoProgramsStartingTogetherOneHoldsTheFolder) {
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string folder = folder_ + std::to_string(round) + "/";
+    std::filesystem::create_directories(folder);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    Outcome a, b;
+    std::thread first([&] { a = InChild("A", [&] { return bLockDataFolder(folder); }, true, go[0]); });
+    std::thread second([&] { b = InChild("B", [&] { return bLockDataFolder(folder); }, true, go[0]); });
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    first.join();
+    second.join();
+    close(go[0]);
+    close(go[1]);
+    ASSERT_NE(a.ok, b.ok) << a.box << " / " << b.box;
+    const Outcome& refused = a.ok ? b : a;
+    EXPECT_EQ(refused.box.rfind("The data folder " + folder + " is in use by another Kestrin program: process ", 0),
+              0u)
+        << refused.box;
+    EXPECT_EQ(Marks(folder), 1);  // the holder's, left as a killed program leaves it
+  }
+}
+
+// A program killed on another computer leaves its mark. It keeps the folder only until the
+// mark is older than the limit; then the next program takes the folder and removes it.
+TEST_F(DataFolderMarks, AMarkLeftBehindStopsCountingAfterTheLimit) {
+  SetDataFolderMarkTimes(1h, 1500ms);
+  const Outcome killed = InChild("B", [this] { return bLockDataFolder(folder_); }, true);
+  ASSERT_TRUE(killed.ok) << killed.box;
+  ASSERT_EQ(Marks(folder_), 1);
+  EXPECT_FALSE(bLockDataFolder(folder_));
+  const std::string box = TakeMessage();
+  EXPECT_NE(box.find(" no longer counts from "), std::string::npos) << box;
+  std::this_thread::sleep_for(1700ms);
+  EXPECT_TRUE(bLockDataFolder(folder_));
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(Marks(folder_), 1);  // this program's only
+}
+
+// On this computer a program's mark counts while its process lives: a killed one's mark is
+// passed over at once, even where the lock calls are granted to everyone.
+TEST_F(DataFolderMarks, OnThisComputerAKilledProgramsMarkCountsNoLonger) {
+  const Outcome killed = InChild("", [this] { return bLockDataFolder(folder_); }, true);
+  ASSERT_TRUE(killed.ok) << killed.box;
+  ASSERT_EQ(Marks(folder_), 1);
+  EXPECT_TRUE(bLockDataFolder(folder_));
+  EXPECT_TRUE(host_.messages.empty());
+  EXPECT_EQ(Marks(folder_), 1);
+}
+
+// Two computers may have the same name and the programs on them the same process number
+// (containers): a mark is another program's by its id alone.
+TEST_F(DataFolderMarks, AMarkWithThisComputersNameAndProcessNumberIsAnotherProgram) {
+  ASSERT_TRUE(bLockDataFolder(folder_));
+  const auto own = std::filesystem::directory_iterator(folder_);
+  std::string mark;
+  for (const auto& e : own)
+    if (e.path().extension() == ".mark") mark = ReadAll(e.path());
+  ASSERT_FALSE(mark.empty());
+  // The same computer name and process number, another system, born earlier.
+  std::string twin;
+  std::istringstream lines(mark);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("id=", 0) == 0) line = "id=00000000000000000000000000000000";
+    if (line.rfind("system=", 0) == 0) line = "system=a container elsewhere";
+    if (line.rfind("born=", 0) == 0) line = "born=1.000000000";
+    twin += line + "\n";
+  }
+  WriteAll(folder_ + "Kestrin-00000000000000000000000000000000.mark", twin);
+  EXPECT_FALSE(bLockDataFolder(folder_));
+  EXPECT_EQ(TakeMessage().rfind("Another Kestrin program, process " + std::to_string(getpid()) + " on the computer " +
+                                    HostName() + ", started ",
+                                0),
+            0u);
+  EXPECT_EQ(DataFolderDisturbance(), "another Kestrin program used the data folder during the run");
+}
+
+// This computer slept past the limit: a program on another computer took the folder and ran
+// there. This program's run in progress fails, naming it; the next run, begun with that one
+// gone, holds the folder again.
+TEST_F(DataFolderMarks, ARunDuringWhichAnotherProgramUsedTheFolderFails) {
+  SetDataFolderMarkTimes(1h, 300ms);
+  ASSERT_TRUE(bBeginDataFolderRun(folder_));
+  std::this_thread::sleep_for(500ms);
+  pid_t otherPid = 0;
+  const Outcome other = InChild("B", [&] {
+    otherPid = getpid();
+    return bBeginDataFolderRun(folder_) && bLockDataFolder(folder_);
+  });
+  ASSERT_TRUE(other.ok) << other.box;
+  const std::string stamp = ReadAll(folder_ + "Kestrin.run");
+  ASSERT_NE(stamp.find("computer=" + HostName()), std::string::npos) << stamp;
+
+  EXPECT_FALSE(bLockDataFolder(folder_));
+  const std::string box = TakeMessage();
+  EXPECT_EQ(box.rfind("Another Kestrin program, process ", 0), 0u) << box;
+  EXPECT_NE(box.find(" used the data folder " + folder_ +
+                     " during this run, so its results could hold that program's numbers: none are shown, and the "
+                     "last report and summary CSV file stay as they were. Only one program at a time can work in a "
+                     "data folder: close one of the two programs, then run the reports again."),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(DataFolderDisturbance(), "another Kestrin program used the data folder during the run");
+  EXPECT_FALSE(bLockDataFolder(folder_));  // every later check of that run fails too
+  host_.messages.clear();
+
+  EXPECT_TRUE(bBeginDataFolderRun(folder_));
+  EXPECT_EQ(DataFolderDisturbance(), "");
+  EXPECT_TRUE(bLockDataFolder(folder_));
+  EXPECT_TRUE(host_.messages.empty());
+}
