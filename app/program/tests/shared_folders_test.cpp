@@ -162,59 +162,75 @@ class SharedFolders : public ::testing::Test {
   ui::ScopedHost scoped_{host_};
 };
 
-// Two programs start on one data folder at the same moment. Whichever takes the folder
-// first keeps it; the other gets one clear message at start-up and again when it tries to
-// calculate, and changes nothing there. The first then rates its own project.
+// Two programs start on one data folder at the same moment, on one computer (the lock keeps
+// the second out) or on two computers sharing the folder whose locks stay on each computer
+// (both are granted the lock: the marks keep the second out). Whichever takes the folder first
+// keeps it; the other gets one clear message at start-up and again when it tries to calculate,
+// and changes nothing there. The first then rates its own project.
 TEST_F(SharedFolders, TwoProgramsOnOneDataFolder) {
-  setenv("XDG_DATA_HOME", (root_ / "home").c_str(), 1);
-  const fs::path scratch = root_ / "home" / "Kestrin" / "Temp";
-  auto program = [this](char which) {
-    return [this, which](Program& self) {
-      UseProject(which);
-      self.WaitForGo();
-      const bool held = frmMain::PrepareDataFiles();
-      self.Tell(held ? "held" : "refused: " + (host_.messages.empty() ? "" : host_.messages[0].text));
-      self.WaitForGo();
-      if (held) {
-        host_.messages.clear();
-        const bool set = frmMain::SetupCalculationData();
-        const std::string run = set ? RunPartLoad(host_) : "set-up failed";
-        self.Tell(run + " | " + WhatWasRated());
-      } else {
-        // It tries the set-up and the calculation anyway: both are refused.
-        host_.messages.clear();
-        modDataIO::DataFolder(modDataIO::GetTempFolder());
-        const bool set = frmMain::SetupCalculationData();
-        const std::string setup = host_.messages.empty() ? "no message" : host_.messages[0].text;
-        host_.messages.clear();
-        self.Tell((set ? "set up | " : "refused | ") + setup + " | " + Calculate(host_));
-      }
-    };
+  const struct {
+    const char* name;
+    bool twoComputers;
+    const char* refusal;  // what the refusal says after the folder's name
+  } cases[] = {
+      {"one computer", false,
+       "/ is in use by another Kestrin program. Only one program at a time can work in it: close the other one and "
+       "try again. Nothing was changed."},
+      {"two computers", true, "/ is in use by another Kestrin program: process "},
   };
-  std::map<char, std::unique_ptr<Program>> programs;
-  programs['A'] = std::make_unique<Program>(program('A'));
-  programs['B'] = std::make_unique<Program>(program('B'));
-  programs['A']->Go();
-  programs['B']->Go();
-  std::map<char, std::string> start;
-  for (auto& [which, p] : programs) start[which] = p->Answer();
-  ASSERT_TRUE((start['A'] == "held") != (start['B'] == "held")) << start['A'] << " / " << start['B'];
-  const char winner = start['A'] == "held" ? 'A' : 'B';
-  const char loser = winner == 'A' ? 'B' : 'A';
-  EXPECT_EQ(start[loser], "refused: The data folder " + scratch.string() +
-                              "/ is in use by another Kestrin program. Only one program at a time can work in it: "
-                              "close the other one and try again. Nothing was changed.");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = root_ / c.name;
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const fs::path scratch = home / "Kestrin" / "Temp";
+    auto program = [this, &c](char which) {
+      return [this, which, &c](Program& self) {
+        if (c.twoComputers) modDataIO::ActAsAnotherComputer(std::string(1, which));
+        UseProject(which);
+        self.WaitForGo();
+        const bool held = frmMain::PrepareDataFiles();
+        self.Tell(held ? "held" : "refused: " + (host_.messages.empty() ? "" : host_.messages[0].text));
+        self.WaitForGo();
+        if (held) {
+          host_.messages.clear();
+          const bool set = frmMain::SetupCalculationData();
+          const std::string run = set ? RunPartLoad(host_) : "set-up failed";
+          self.Tell(run + " | " + WhatWasRated());
+        } else {
+          // It tries the set-up and the calculation anyway: both are refused.
+          host_.messages.clear();
+          modDataIO::DataFolder(modDataIO::GetTempFolder());
+          const bool set = frmMain::SetupCalculationData();
+          const std::string setup = host_.messages.empty() ? "no message" : host_.messages[0].text;
+          host_.messages.clear();
+          self.Tell((set ? "set up | " : "refused | ") + setup + " | " + Calculate(host_));
+        }
+      };
+    };
+    std::map<char, std::unique_ptr<Program>> programs;
+    programs['A'] = std::make_unique<Program>(program('A'));
+    programs['B'] = std::make_unique<Program>(program('B'));
+    programs['A']->Go();
+    programs['B']->Go();
+    std::map<char, std::string> start;
+    for (auto& [which, p] : programs) start[which] = p->Answer();
+    ASSERT_TRUE((start['A'] == "held") != (start['B'] == "held")) << start['A'] << " / " << start['B'];
+    const char winner = start['A'] == "held" ? 'A' : 'B';
+    const char loser = winner == 'A' ? 'B' : 'A';
+    const std::string refused = "The data folder " + scratch.string() + c.refusal;
+    EXPECT_EQ(start[loser].rfind("refused: " + refused, 0), 0u) << start[loser];
 
-  // The refused program's calculation is refused too and changes nothing in the folder.
-  const auto before = Snapshot(scratch);
-  programs[loser]->Go();
-  const std::string loserRun = programs[loser]->Answer();
-  EXPECT_EQ(loserRun.rfind("refused | The data folder " + scratch.string() + "/ is in use", 0), 0u) << loserRun;
-  EXPECT_NE(loserRun.find(" | The data folder " + scratch.string() + "/ is in use", 20), std::string::npos) << loserRun;
-  EXPECT_TRUE(Snapshot(scratch) == before);
+    // The refused program's calculation is refused too and changes nothing in the folder.
+    const auto before = Snapshot(scratch);
+    programs[loser]->Go();
+    const std::string loserRun = programs[loser]->Answer();
+    EXPECT_EQ(loserRun.rfind("refused | " + refused, 0), 0u) << loserRun;
+    EXPECT_NE(loserRun.find(" | " + refused, 20), std::string::npos) << loserRun;
+    EXPECT_TRUE(Snapshot(scratch) == before);
 
-  programs[winner]->Go();
-  EXPECT_EQ(programs[winner]->Answer(), "ok | " + Expected(winner));
+    programs[winner]->Go();
+    EXPECT_EQ(programs[winner]->Answer(), "ok | " + Expected(winner));
+  }
 }
 
 // Two users, each with a data folder of their own, set up and rate at the same time from one
