@@ -14,6 +14,7 @@
 #include "libs/vb/vbcompat.h"
 #include "platform/help/help_qt.h"
 #include "platform/savefile/save_file.h"
+#include "platform/savefile/user_folder.h"
 #include "platform/ui/qt_host.h"
 #include "platform/ui/ui.h"
 
@@ -58,6 +59,16 @@ StartResult StartUp(const std::string& commandLine) {
   modpublic::RunGuarded(
       "Module1.Main()", [&] { return step + " failed"; }, ui::kCritical,
       [&] {
+        // The home folder holds the per-user data folder (unless XDG_DATA_HOME names another)
+        // and is the working folder until another is chosen: without one that can be used (none,
+        // the root of the file system, a relative or missing folder) nothing is created, and the
+        // message names HOME and the folder tried, not what creating a folder there would fail with.
+        if (const savefile::UserFolder home = savefile::UserHomeFolder(); !home.problem.empty()) {
+          ui::host().messageBox("No home folder can be used: " + home.problem +
+                                    ". Nothing is written, and the program ends.\nSet HOME to your home folder.",
+                                ui::kCritical, "");
+          return;
+        }
         // The program never writes into its program folder, whatever XDG_DATA_HOME names:
         // a per-user data folder in it is refused before anything is read or created. Nor can
         // the folder be created through a link to a missing folder: that is named, not the
@@ -65,10 +76,10 @@ StartResult StartUp(const std::string& commandLine) {
         const std::string dataFolder = modDataIO::GetAppDataFolder();
         const std::string programFolder = frmMain::ProgramFolder();
         const modDataIO::DanglingLink dangling = modDataIO::FindDanglingLink(dataFolder);
-        const std::string missing =
-            dangling.link.empty() ? std::string()
-                                  : "The per-user data folder " + dataFolder + " cannot be created: the link " +
-                                        dangling.link + " on its way points to the missing folder " + dangling.target;
+        const std::string missing = dangling.link.empty()
+                                        ? std::string()
+                                        : "The per-user data folder " + dataFolder +
+                                              " cannot be created: " + savefile::DanglingLinkText(dangling);
         if (savefile::FolderWithin(dangling.link.empty() ? dataFolder : dangling.target, programFolder)) {
           const std::string subject =
               missing.empty() ? "The per-user data folder " + dataFolder : missing + ", and that folder";

@@ -16,6 +16,7 @@
 #include "kestrin_version.h"
 #include "libs/vb/vberror.h"
 #include "platform/savefile/save_file.h"
+#include "platform/savefile/user_folder.h"
 
 namespace modDataIO {
 
@@ -29,11 +30,6 @@ std::string gScratchPath;
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string EnvOrEmpty(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
 }
 
 }  // namespace
@@ -52,39 +48,17 @@ std::string GetAppFolder() {
 }
 
 std::string GetUserProfileFolder() {
-  std::string home = EnvOrEmpty("HOME");
-  if (home.empty()) home = "/";
-  return WithSlash(home);
+  const std::string home = savefile::UserHomeFolder().folder;
+  return home.empty() ? home : WithSlash(home);
 }
 
-std::string XdgDataHome() {
-  // XDG: a relative XDG_DATA_HOME is invalid and ignored.
-  std::string base = EnvOrEmpty("XDG_DATA_HOME");
-  return base.empty() || base.front() != '/' ? std::string() : base;
-}
+std::string XdgDataHome() { return savefile::XdgDataHome(); }
 
-std::string DefaultDataHome() { return GetUserProfileFolder() + ".local/share"; }
+std::string DefaultDataHome() { return savefile::DefaultDataHome(); }
 
-std::string GetAppDataFolder() {
-  const std::string base = XdgDataHome();
-  return WithSlash(base.empty() ? DefaultDataHome() : base) + "Kestrin/";
-}
+std::string GetAppDataFolder() { return savefile::UserDataFolder().folder; }
 
-DanglingLink FindDanglingLink(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path at;
-  for (const fs::path& part : fs::absolute(folder, ec).lexically_normal()) {
-    if (part.empty()) continue;
-    at /= part;
-    struct stat link {};
-    if (::lstat(at.c_str(), &link) != 0) return {};  // nothing further along exists
-    struct stat target {};
-    if (S_ISLNK(link.st_mode) && ::stat(at.c_str(), &target) != 0 && errno == ENOENT)
-      return {at.string(), savefile::SaveTarget(at.string()).lexically_normal().string()};
-  }
-  return {};
-}
+DanglingLink FindDanglingLink(const std::string& folder) { return savefile::FindDanglingLink(folder); }
 
 std::string GetTempFolder() { return GetAppDataFolder() + "Temp/"; }
 

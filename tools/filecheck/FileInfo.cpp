@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/savefile/save_file.h"
+#include "platform/savefile/user_folder.h"
 #include "platform/ui/ui.h"
 #include "tools/filecheck/modChecker.h"
 #include "tools/filecheck/Version.h"
@@ -16,25 +17,6 @@
 #include "tools/filecheck/report_file.h"
 
 using namespace checker;
-
-namespace {
-
-// The per-user folder that takes the report when the list's folder cannot (an installed
-// program folder is read-only).
-std::string UserReportFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string base;
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else if (const char* home = std::getenv("HOME")) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return "";
-  }
-  return base + "/Kestrin/";
-}
-
-}  // namespace
 
 std::string FileInfo::OsDisplayName() const {
   return osDisplayName_.empty() ? modChecker::GetOsDisplayName() : osDisplayName_;
@@ -266,9 +248,21 @@ std::string FileInfo::cmdMakeFile_Click() {
   }
   // One folder: the report written into it, or why it could not take it.
   const auto writeInto = [&](const std::string& what, const std::string& into, bool create) {
+    // A folder to create through a link to a missing folder is named with that link and
+    // folder, not with the "File exists" its creation would fail with.
+    const savefile::DanglingLink dangling = create ? savefile::FindDanglingLink(into) : savefile::DanglingLink{};
+    const std::string missing =
+        dangling.link.empty()
+            ? ""
+            : "The " + what + " " + into + " cannot be created: " + savefile::DanglingLinkText(dangling);
     if (InProgramFolder(into)) {
       refusals.push_back(savefile::ProgramFolderRefusal("The " + what + " " + into, programFolder_) +
                          ": it takes no report");
+    } else if (!missing.empty()) {
+      refusals.push_back(InProgramFolder(dangling.target)
+                             ? savefile::ProgramFolderRefusal(missing + ", and that folder", programFolder_) +
+                                   ": it takes no report"
+                             : missing);
     } else if (create && (std::filesystem::create_directories(into, ec), ec)) {
       refusals.push_back("Unable to create the " + what + " " + into + ": " + ec.message());
     } else if (const report::Written w = report::WriteReportFile(into, text); w.ok) {
@@ -279,11 +273,12 @@ std::string FileInfo::cmdMakeFile_Click() {
   };
   writeInto("report folder", folder, false);
   if (written.empty()) {
-    const std::string fallback = UserReportFolder();
-    if (fallback.empty())
-      refusals.push_back("There is no per-user folder: neither XDG_DATA_HOME nor HOME is set");
+    // The program's own per-user data folder, taken by the same rule.
+    const savefile::UserFolder fallback = savefile::UserDataFolder();
+    if (!fallback.problem.empty())
+      refusals.push_back("There is no per-user folder: XDG_DATA_HOME names none; " + fallback.problem);
     else
-      writeInto("per-user folder", fallback, true);
+      writeInto("per-user folder", fallback.folder, true);
   }
   std::string why;
   // One sentence a line, one line a folder.

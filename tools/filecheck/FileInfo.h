@@ -72,10 +72,11 @@ class FileInfo {
   std::string IniGetCLSIDVer(const std::string& section, const std::string& file);
 
   // "Save to File": writes crcNNN.txt into modChecker::g_crc (empty: the current folder),
-  // or, when that folder cannot take it, into the per-user folder; never into the program
-  // folder or a folder inside it. Shows "File created: " (not in the unattended run) or the
-  // failure, naming every folder tried with why it could not take the report. Returns the
-  // file written, empty on failure.
+  // or, when that folder cannot take it, into the per-user folder (the program's per-user data
+  // folder, savefile::UserDataFolder); never into the program folder or a folder inside it.
+  // Shows "File created: " (not in the unattended run) or the failure, naming every folder
+  // tried with why it could not take the report (a home folder that cannot be used, a link to
+  // a missing folder on the way). Returns the file written, empty on failure.
   std::string cmdMakeFile_Click();
 
   // First activation of the window: caption, list, checks, buttons. Later calls do nothing.

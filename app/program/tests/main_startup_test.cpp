@@ -12,6 +12,8 @@
 #include "app/program/tests/main_fixture.h"
 #include "controls/unitentry/csQuillet.h"
 #include "kestrin_version.h"
+#include "libs/testsupport/scoped_env.h"
+#include "platform/savefile/user_folder.h"
 
 namespace {
 
@@ -198,6 +200,11 @@ TEST_F(StartUp, TheDataFolderProblemIsNamedForWhatItIs) {
        viaLink(outside / "chain", outside / "chain", work_ / "missing") + notCreated},
       {(outside / "away" / "sub").string(), home,
        viaLink(outside / "away" / "sub", outside / "away", work_ / "missing") + notCreated},
+      // ".." after the link: the system resolves the link first, and fails on it.
+      {(outside / "away" / "..").string(), home,
+       viaLink(outside / "away" / "..", outside / "away", work_ / "missing") + notCreated},
+      {(outside / "away" / "x" / "..").string(), home,
+       viaLink(outside / "away" / "x" / "..", outside / "away", work_ / "missing") + notCreated},
       {outside.string(), program.string(),
        "The per-user data folder " + outside.string() + "/Kestrin/ cannot be created: the link " +
            (outside / "Kestrin").string() + " on its way points to the missing folder " + (program / "gone").string() +
@@ -241,6 +248,77 @@ TEST_F(StartUp, TheDataFolderProblemIsNamedForWhatItIs) {
   setenv("XDG_DATA_HOME", previousData.c_str(), 1);
   if (hadHome) setenv("HOME", home.c_str(), 1);
   modpublic::gAppPath = previousApp;
+}
+
+// Without a home folder that can be used (HOME unset or empty and the user database's folder
+// unusable, or HOME itself unusable) the start-up ends before anything is created, naming HOME
+// and the folder tried, whatever XDG_DATA_HOME names: the home folder is also the working
+// folder. Nothing is made at the root of the file system. With HOME unset the user database's
+// home folder is used (answered here through its test hook).
+TEST_F(StartUp, WithoutAUsableHomeFolderNothingIsCreated) {
+  const bool rootHadLocal = fs::exists("/.local");
+  const auto before = FolderDigest(home_);
+  const std::string xdg = home_.string();
+  const std::string ends = ". Nothing is written, and the program ends.\nSet HOME to your home folder.";
+  const struct {
+    std::optional<std::string> home;      // nullopt: unset
+    std::optional<std::string> database;  // nullopt: no account
+    std::optional<std::string> xdg;       // nullopt: unset
+    std::string says;
+  } cases[] = {
+      {std::nullopt, "/", std::nullopt,
+       "No home folder can be used: HOME is not set, and the user database gives this account the home folder /, "
+       "the root of the file system" +
+           ends},
+      {"", "/", xdg,
+       "No home folder can be used: HOME is empty, and the user database gives this account the home folder /, "
+       "the root of the file system" +
+           ends},
+      {std::nullopt, std::nullopt, xdg,
+       "No home folder can be used: HOME is not set, and the user database has no account with the user id " +
+           std::to_string(::getuid()) + ends},
+      {"/", (work_ / "account").string(), std::nullopt,
+       "No home folder can be used: HOME is /, the root of the file system" + ends},
+      {"/", (work_ / "account").string(), xdg,
+       "No home folder can be used: HOME is /, the root of the file system" + ends},
+      {"relative/home", (work_ / "account").string(), std::nullopt,
+       "No home folder can be used: HOME is relative/home, which is not an absolute path" + ends},
+      {(work_ / "missing").string(), (work_ / "account").string(), xdg,
+       "No home folder can be used: HOME is " + (work_ / "missing").string() + ", which does not exist" + ends},
+  };
+  std::vector<ui::RecordingHost::Message> shown;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home.value_or("(HOME unset)"));
+    testsupport::ScopedEnv home("HOME", c.home);
+    testsupport::ScopedEnv data("XDG_DATA_HOME", c.xdg);
+    savefile::SetUserDatabaseHome([&] { return c.database; });
+    host_.messages.clear();
+    EXPECT_EQ(Module1::StartUp(""), Module1::StartResult::kFailed);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, c.says);
+    EXPECT_EQ(host_.messages[0].style, ui::kCritical);
+    EXPECT_EQ(FolderDigest(home_), before);
+    EXPECT_EQ(fs::exists("/.local"), rootHadLocal);
+    shown.push_back(host_.messages[0]);
+  }
+  QWidget owner;
+  RenderMessage(shown[0], owner, "no_home_folder");
+
+  // HOME unset: the account's home folder in the user database holds the per-user data folder
+  // and is the working folder.
+  fs::create_directories(work_ / "account");
+  testsupport::ScopedEnv home("HOME", std::nullopt);
+  testsupport::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  savefile::SetUserDatabaseHome([&] { return (work_ / "account").string(); });
+  host_.messages.clear();
+  EXPECT_EQ(Module1::StartUp(""), Module1::StartResult::kReady);
+  EXPECT_TRUE(host_.messages.empty());
+  const fs::path kestrin = work_ / "account" / ".local" / "share" / "Kestrin";
+  EXPECT_EQ(Module1::gSettingsFile, (kestrin / "GlobalSettings.xml").string());
+  EXPECT_EQ(modDataIO::DataFolder(), (kestrin / "Temp").string() + "/");
+  EXPECT_TRUE(fs::exists(kestrin / "Temp" / "CHL.DAT"));
+  EXPECT_EQ(gSettings.WorkingFolder, (work_ / "account").string() + "/");
+  savefile::SetUserDatabaseHome(nullptr);
 }
 
 TEST(Program, IdentityTextsCarryTheProjectVersion) {

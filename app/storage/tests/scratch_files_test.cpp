@@ -1,5 +1,6 @@
 // Folders, the scratch record files and the start-up template copy.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include "app/storage/record_codec.h"
 #include "app/storage/tests/storage_fixture.h"
 #include "libs/testsupport/read_only_folder.h"
+#include "libs/testsupport/scoped_env.h"
+#include "platform/savefile/user_folder.h"
 
 using namespace modDataIO;
 
@@ -38,6 +41,104 @@ TEST_F(ScratchFiles, FoldersFollowTheDataHomeAndEndWithSlash) {
   EXPECT_EQ(GetAppFolder().back(), '/');
   EXPECT_TRUE(std::filesystem::exists(GetAppFolder()));
   EXPECT_EQ(GetErrSource("bChillerRead"), "vexon.modDataIO.bChillerRead");
+}
+
+// The home folder is HOME, or where HOME is unset or empty the account's home folder in the
+// user database (answered here through its test hook); the per-user data folder and the
+// working folder's default lie in it. One that cannot be used is named with HOME and the folder
+// tried, never taken as the root of the file system.
+TEST_F(ScratchFiles, TheHomeFolderIsHomeOrTheAccountsAndNeverTheRoot) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ + "home");
+  fs::create_directories(dir_ + "account");
+  WriteAll(dir_ + "file", "a file, not a folder");
+  fs::create_directory_symlink("/", dir_ + "root");
+  fs::create_directory_symlink(dir_ + "gone", dir_ + "dl");
+  const std::string account = dir_ + "account";
+  const std::string fromDatabase = "HOME is not set, and the user database gives this account the home folder ";
+  const struct {
+    std::optional<std::string> home;      // nullopt: unset
+    std::optional<std::string> database;  // nullopt: no account
+    std::string folder;
+    std::string problem;
+  } cases[] = {
+      {dir_ + "home", account, dir_ + "home", ""},
+      {std::nullopt, account, account, ""},
+      {"", account, account, ""},
+      {std::nullopt, "/", "/", fromDatabase + "/, the root of the file system"},
+      {"", "/", "/",
+       "HOME is empty, and the user database gives this account the home folder /, the root of the file system"},
+      {std::nullopt, dir_ + "root", dir_ + "root", fromDatabase + dir_ + "root, the root of the file system"},
+      {std::nullopt, "", "", "HOME is not set, and the user database gives this account no home folder"},
+      {std::nullopt, std::nullopt, "",
+       "HOME is not set, and the user database has no account with the user id " + std::to_string(::getuid())},
+      {std::nullopt, "account", "account", fromDatabase + "account, which is not an absolute path"},
+      {std::nullopt, dir_ + "missing", dir_ + "missing", fromDatabase + dir_ + "missing, which does not exist"},
+      {"/", account, "/", "HOME is /, the root of the file system"},
+      {dir_ + "root", account, dir_ + "root", "HOME is " + dir_ + "root, the root of the file system"},
+      {"relative/home", account, "relative/home", "HOME is relative/home, which is not an absolute path"},
+      {dir_ + "missing", account, dir_ + "missing", "HOME is " + dir_ + "missing, which does not exist"},
+      {dir_ + "dl/home", account, dir_ + "dl/home",
+       "HOME is " + dir_ + "dl/home, which does not exist: the link " + dir_ +
+           "dl on its way points to the missing folder " + dir_ + "gone"},
+      {dir_ + "file", account, dir_ + "file", "HOME is " + dir_ + "file, which is not a folder"},
+  };
+  testsupport::ScopedEnv xdg("XDG_DATA_HOME", std::nullopt);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home.value_or("(HOME unset)") + " / " + c.database.value_or("(no account)"));
+    testsupport::ScopedEnv home("HOME", c.home);
+    savefile::SetUserDatabaseHome([&] { return c.database; });
+    const savefile::UserFolder found = savefile::UserHomeFolder();
+    EXPECT_EQ(found.folder, c.folder);
+    EXPECT_EQ(found.problem, c.problem);
+    // The per-user data folder below it carries its problem, unless XDG_DATA_HOME names one.
+    EXPECT_EQ(savefile::UserDataFolder().problem, c.problem);
+    if (c.problem.empty()) {
+      EXPECT_EQ(GetUserProfileFolder(), c.folder + "/");
+      EXPECT_EQ(GetAppDataFolder(), c.folder + "/.local/share/Kestrin/");
+    }
+    testsupport::ScopedEnv data("XDG_DATA_HOME", dir_ + "data");
+    EXPECT_EQ(savefile::UserDataFolder().problem, "");
+    EXPECT_EQ(GetAppDataFolder(), dir_ + "data/Kestrin/");
+  }
+  // Without the hook the user database itself is asked, for the real user id.
+  savefile::SetUserDatabaseHome(nullptr);
+  testsupport::ScopedEnv home("HOME", std::nullopt);
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(savefile::UserHomeFolder().folder, entry->pw_dir);
+  EXPECT_EQ(GetUserProfileFolder(), std::string(entry->pw_dir) + "/");
+}
+
+// A link on the way to a folder that points to a missing folder is found where the system meets
+// it: a ".." after a link applies to the link's target, so "dl/.." fails on dl however it reads.
+TEST_F(ScratchFiles, ADanglingLinkIsFoundWhereTheSystemMeetsIt) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ + "deep/inner");
+  fs::create_directories(dir_ + "real");
+  fs::create_directory_symlink(dir_ + "gone", dir_ + "dl");
+  fs::create_directory_symlink(dir_ + "deep/inner", dir_ + "up");   // up/.. is deep, not dir_
+  fs::create_directory_symlink(dir_ + "gone2", dir_ + "deep/dl2");  // reached only through up/..
+  const struct {
+    std::string folder;
+    std::string link;
+    std::string target;
+  } cases[] = {
+      {dir_ + "dl/Kestrin/", dir_ + "dl", dir_ + "gone"},
+      {dir_ + "dl/../Kestrin/", dir_ + "dl", dir_ + "gone"},
+      {dir_ + "dl/x/../Kestrin/", dir_ + "dl", dir_ + "gone"},
+      {dir_ + "./real/../dl/Kestrin/", dir_ + "dl", dir_ + "gone"},
+      {dir_ + "up/../dl2/Kestrin/", dir_ + "deep/dl2", dir_ + "gone2"},
+      {dir_ + "up/../../dl/Kestrin/", dir_ + "dl", dir_ + "gone"},
+      {dir_ + "real/../Kestrin/", "", ""},
+      {dir_ + "up/../Kestrin/", "", ""},
+      {dir_ + "dl2/Kestrin/", "", ""},
+  };
+  for (const auto& c : cases) {
+    const DanglingLink found = FindDanglingLink(c.folder);
+    EXPECT_EQ(found.link, c.link) << c.folder;
+    EXPECT_EQ(found.target, c.target) << c.folder;
+  }
 }
 
 TEST_F(ScratchFiles, EmptyFolderMeansTheScratchFolderAndIsWrittenBack) {

@@ -23,29 +23,11 @@
 #include <sstream>
 #include <string>
 
+#include "libs/testsupport/scoped_env.h"
+
 namespace {
 
-// Sets an environment variable (or removes it) for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 // What a fake launcher does after noting its name and arguments in the log. A held one then
 // waits until the test releases it (a browser showing the page until the user closes it).

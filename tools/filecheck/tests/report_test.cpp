@@ -1,8 +1,13 @@
 // The numbered report file and the print layout.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include "libs/testsupport/scoped_env.h"
+#include "platform/savefile/user_folder.h"
 #include "platform/ui/ui.h"
 #include "tools/filecheck/FileInfo.h"
 #include "tools/filecheck/modChecker.h"
@@ -175,6 +180,71 @@ TEST_F(MakeFileTest, ThePerUserFolderIsNeverInTheProgramFolder) {
     EXPECT_EQ(inProgram, std::vector<std::string>{(program / "data").string()}) << data;
   }
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+// The per-user folder that takes the report where the report folder cannot is the program's,
+// taken by the same rule: XDG_DATA_HOME, else in the home folder, HOME or, where HOME is unset or
+// empty, the user database's (answered here through its test hook). A home folder that cannot be
+// used, or a link to a missing folder on the way, is named for what it is, and nothing is made.
+TEST_F(MakeFileTest, ThePerUserFolderIsNamedForItsRealProblem) {
+  const fs::path program = dir_.path() / "program";
+  fs::create_directories(program);
+  fixture::WriteFile(dir_.path() / "plain", "a file, not a folder");
+  fs::create_directories(dir_.path() / "account");
+  fs::create_directory_symlink(dir_.path() / "gone", dir_.path() / "dlx");
+  fs::create_directory_symlink(program / "gone", dir_.path() / "into");
+  modChecker::g_crc = dir_.str() + "/plain/";
+  const bool rootHadLocal = fs::exists("/.local");
+  const std::string account = (dir_.path() / "account").string();
+  const std::string written = account + "/.local/share/Kestrin/";
+  const std::string failed = "No report file could be written.\nUnable to create the report file " + dir_.str() +
+                             "/plain/crc001.txt: Not a directory.\n";
+  const std::string noFolder = "There is no per-user folder: XDG_DATA_HOME names none; ";
+  const std::string viaLink = " cannot be created: the link " + dir_.str() +
+                              "/dlx on its way points to the missing folder " + dir_.str() + "/gone.";
+  const struct {
+    std::optional<std::string> home;      // nullopt: unset
+    std::optional<std::string> database;  // nullopt: no account
+    std::optional<std::string> xdg;       // nullopt: unset
+    std::string report;                   // "": none written
+    std::string says;                     // the message where none was written
+  } cases[] = {
+      {std::nullopt, account, std::nullopt, written + "crc001.txt", ""},
+      {"", account, "relative/ignored", written + "crc002.txt", ""},
+      {std::nullopt, "/", std::nullopt, "",
+       noFolder + "HOME is not set, and the user database gives this account the home folder /, the root of the file "
+                  "system."},
+      {"", std::nullopt, std::nullopt, "",
+       noFolder + "HOME is empty, and the user database has no account with the user id " + std::to_string(::getuid()) +
+           "."},
+      {"/", account, std::nullopt, "", noFolder + "HOME is /, the root of the file system."},
+      {"relative/home", account, "", "", noFolder + "HOME is relative/home, which is not an absolute path."},
+      {account, account, dir_.str() + "/dlx", "", "The per-user folder " + dir_.str() + "/dlx/Kestrin/" + viaLink},
+      {account, account, dir_.str() + "/dlx/..", "",
+       "The per-user folder " + dir_.str() + "/dlx/../Kestrin/" + viaLink},
+      {account, account, dir_.str() + "/into", "",
+       "The per-user folder " + dir_.str() + "/into/Kestrin/ cannot be created: the link " + dir_.str() +
+           "/into on its way points to the missing folder " + (program / "gone").string() +
+           ", and that folder is in the program folder " + program.string() +
+           ", which holds the program's own files: it takes no report."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.home.value_or("(HOME unset)") + " " + c.xdg.value_or("(XDG_DATA_HOME unset)"));
+    testsupport::ScopedEnv home("HOME", c.home);
+    testsupport::ScopedEnv data("XDG_DATA_HOME", c.xdg);
+    savefile::SetUserDatabaseHome([&] { return c.database; });
+    FileInfo info;
+    info.SetProgramFolder(program.string());
+    info.InitGrid();
+    host_.messages.clear();
+    EXPECT_EQ(info.cmdMakeFile_Click(), c.report);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, c.report.empty() ? failed + c.says : "File created: \n" + c.report);
+    EXPECT_FALSE(fs::exists(dir_.path() / "gone"));
+    EXPECT_TRUE(fs::is_empty(program));
+    EXPECT_EQ(fs::exists("/.local"), rootHadLocal);
+  }
+  savefile::SetUserDatabaseHome(nullptr);
 }
 
 // Widths in twips of a monospaced font: 100 per character.

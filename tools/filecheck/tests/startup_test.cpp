@@ -269,6 +269,36 @@ TEST(Unattended, NoListNamedLeavesTheProgramFolderAlone) {
   EXPECT_TRUE(fs::exists(dir.path() / "data" / "Kestrin" / "crc001.txt"));
 }
 
+// Run in the program folder, which takes no report, the per-user folder is the only other
+// folder: one that cannot be used is named for what it is (a link to a missing folder on its
+// way, a home folder at the root of the file system), nothing is created, and the run ends with
+// exit code 2.
+TEST(Unattended, ThePerUserFolderIsNamedForItsRealProblem) {
+  const fs::path folder = KESTRIN_PROGRAM_DIR;
+  const std::set<std::string> before = Reports(folder);
+  fixture::TempDir dir;
+  fs::create_directory_symlink(dir.path() / "gone", dir.path() / "dlx");
+  const bool rootHadLocal = fs::exists("/.local");
+  const struct {
+    std::string env;
+    std::string says;
+  } cases[] = {
+      {"XDG_DATA_HOME='" + dir.str() + "/dlx'",
+       "The per-user folder " + dir.str() + "/dlx/Kestrin/ cannot be created: the link " + dir.str() +
+           "/dlx on its way points to the missing folder " + dir.str() + "/gone.\n"},
+      {"-u XDG_DATA_HOME HOME=/",
+       "There is no per-user folder: XDG_DATA_HOME names none; HOME is /, the root of the file system.\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunVeritor(folder.string(), "/s", c.env);
+    EXPECT_EQ(run.code, 2) << c.env << ": " << run.out;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+  EXPECT_EQ(fs::exists("/.local"), rootHadLocal);
+  EXPECT_EQ(Reports(folder), before);
+}
+
 TEST(Unattended, BuildTreeProgramFolderIsAllGood) {
   const fs::path folder = KESTRIN_PROGRAM_DIR;
   const std::set<std::string> before = Reports(folder);
