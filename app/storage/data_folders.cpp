@@ -1,21 +1,9 @@
 // Folders of the program and the globals of modDataIO.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
-#include <mutex>
+#include <string>
 
 #include "app/storage/modDataIO.h"
-#include "app/storage/modpublic.h"
 #include "kestrin_version.h"
-#include "libs/vb/vberror.h"
-#include "platform/savefile/save_file.h"
 #include "platform/savefile/user_folder.h"
 
 namespace modDataIO {
