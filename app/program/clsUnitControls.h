@@ -9,7 +9,8 @@
 //     and shown in the current unit system.
 //   - Switching the unit system: gUnits.CurrentUnitOfMeasure(nENGLISH or nMETRIC), then
 //     RefreshUnits() with no window: every box of every top-level window re-displays its
-//     unchanged value, label and limits tooltip; no Change is emitted, no value rounded.
+//     unchanged value, label and limits tooltip; no Change is emitted, no value rounded. A box
+//     whose text is no number (a bad entry, "Error") keeps it, still marked invalid.
 //   - ValidateUnitCtl(box) is the verdict of one box, a blanked box counting as valid.
 #pragma once
 

@@ -357,7 +357,19 @@ bool csQuillet::IsWhite() const { return Text1->palette().color(QPalette::Base) 
 
 void csQuillet::Refresh() {
   m_bInternalUpdate = true;
-  Quietly([this] { UpdateDisplay(); });
+  Quietly([this] {
+    double typed = 0.0;
+    if (m_Blanked || ReadNumber(Text1->text(), typed)) {
+      UpdateDisplay();
+      return;
+    }
+    // A text that is no number ("85-" typed, "Error" from its arithmetic, an emptied box) is
+    // the user's entry, not a display of Value (0 for it): it stays as typed, with its
+    // colour and, once judged, its "Invalid input" tooltip. Only the label and the limits
+    // follow the unit system; the next entry is read in the new one.
+    Label1->setText(QString::fromStdString(Converter().UnitStr(m_Units)));
+    if (Text1->toolTip() != m_Texts[kInvalidInput]) Text1->setToolTip(LimitsToolTip());
+  });
   m_bInternalUpdate = false;
 }
 

@@ -56,7 +56,8 @@
 //      every box takes an arithmetic entry the user has not confirmed yet.
 //   4. On a unit-system switch set gUnits.CurrentUnitOfMeasure and call
 //      gUnitControls.RefreshUnits(): each box re-displays its unchanged IP value (Refresh),
-//      with no Change and no rounding of Value.
+//      with no Change and no rounding of Value. A box whose text is no number (a bad entry,
+//      "Error", emptied) keeps that text and its invalid mark; only its label and limits follow.
 //   5. Before acting on the inputs, call Validate() on every box that is not Blanked.
 //   Setters that do more than store their value (re-display, raise Change, validate) say
 //   so at their declaration.
@@ -153,7 +154,9 @@ class QUILLET_EXPORT csQuillet : public QWidget {
 
   // ---- methods ----
   // Re-displays the unchanged Value in the converter's current unit system, with the unit
-  // label and limits tooltip; emits nothing. Errors are ignored.
+  // label and limits tooltip; emits nothing. Errors are ignored. A text that is no number is
+  // the user's entry and stays, with its colour and an "Invalid input" tooltip; the label
+  // and, for an entry not judged yet, the limits tooltip follow the unit system.
   Q_INVOKABLE void Refresh();
   // Judges the entry (see the top of this file); may rewrite the text in the picture.
   Q_INVOKABLE bool Validate();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -99,6 +100,50 @@ TEST_F(PendingEntry, SaveAndAUnitSwitchTakeTheTypedArithmetic) {
     EXPECT_EQ(Shown(F::uncBldgPeakLoad), "3868.5");
     EXPECT_NE(w.unitBox(F::uncBldgPeakLoad)->TextBox()->palette().color(QPalette::Base), kRed);
     if (!save) RenderToPng(w, "main_window_pending_entry_si");
+  }
+}
+
+// A bad entry (no number) in a box, confirmed or not, or a box emptied: Preferences judges it
+// ("Error", red), and the switch to SI leaves it so; it never shows a number the user did not
+// type. The other boxes convert, the window still refuses to act on it, and a number typed
+// afterwards is read in SI.
+TEST_F(PendingEntry, AUnitSwitchLeavesABadEntryAsItIs) {
+  const struct {
+    const char* name;
+    const char* typed;
+    bool left;  // Tab out of the box before Preferences
+  } cases[] = {{"typed, not confirmed", "85-", false}, {"confirmed", "85-", true}, {"emptied", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    modDataIO::InitProject(modDataIO::gProject);
+    modDataIO::gSettings.UnitType = 0;
+    TestWindow& w = OpenWindow();
+    csQuillet& box = *w.unitBox(F::uncDesignECWT);
+    if (c.left) {
+      TypeAndLeave(box, c.typed);
+      ASSERT_EQ(Shown(F::uncDesignECWT), "Error");
+    } else {
+      Type(F::uncDesignECWT, c.typed);
+    }
+    modDataIO::gSettings.UnitType = 1;
+    w.preferencesOK = true;
+    w.form().mnuEditmnuPreferences_Click();
+    EXPECT_EQ(Shown(F::uncDesignECWT), "Error");
+    EXPECT_EQ(box.TextBox()->palette().color(QPalette::Base), kRed);
+    EXPECT_EQ(box.TextBox()->toolTip().toStdString(), "Invalid input (Numeric value required)");
+    EXPECT_EQ(box.Label()->text().toStdString(), "C");
+    EXPECT_EQ(Shown(F::uncDesignLCHWT), "6.7");  // 44 F
+    bool valid = true;
+    w.form().ValidateFormControls(valid);
+    EXPECT_FALSE(valid);
+    if (c.left) RenderToPng(w, "main_window_bad_entry_si");
+
+    TypeAndLeave(box, "29.5");
+    EXPECT_EQ(Shown(F::uncDesignECWT), "29.5");
+    EXPECT_NEAR(box.Value(), 85.1, 1e-9);
+    valid = false;
+    w.form().ValidateFormControls(valid);
+    EXPECT_TRUE(valid);
   }
 }
 

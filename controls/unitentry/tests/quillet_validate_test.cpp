@@ -240,6 +240,68 @@ TEST_F(QuilletTest, RefreshEmitsNothingAndKeepsTheValue) {
   EXPECT_EQ(box->Value(), value);
 }
 
+// A text that is no number is what the user typed, not a display of the value (0 for it): a
+// unit switch leaves it as it is, with its mark (red and "Invalid input" once judged, white
+// with the limits, now in the new system, while still being typed). Only the label follows
+// the switch, and an entry typed afterwards is read in the new system.
+struct KeptEntryCase {
+  const char* name;
+  UnitOfMeasure from;
+  const char* typed;  // "" empties the box
+  bool judged;        // EvaluatePending (what a command runs first) before the switch
+  const char* shown;
+  bool red;
+  const char* toolTip;
+  const char* label;  // after the switch
+  const char* later;  // 50 F typed in the new system
+};
+
+void PrintTo(const KeptEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptEntry : public QuilletTest, public ::testing::WithParamInterface<KeptEntryCase> {};
+
+TEST_P(KeptEntry, AUnitSwitchLeavesAnEntryThatIsNoNumberAsItIs) {
+  const KeptEntryCase& c = GetParam();
+  const UnitOfMeasure to = c.from == nENGLISH ? nMETRIC : nENGLISH;
+  units.CurrentUnitOfMeasure(c.from);
+  auto box = Box({{"Units", F_TO_C}, {"FormatString", "0.0"}, {"Min", 40.0}, {"Max", 60.0}});
+  box->Value(45);
+  Type(*box, c.typed);
+  if (*c.typed == '\0') Press(*box, Qt::Key_Backspace);
+  if (c.judged) box->EvaluatePending();
+  ChangeCount changes(*box);
+
+  units.CurrentUnitOfMeasure(to);
+  box->Refresh();
+  EXPECT_EQ(Text(*box), c.shown);
+  EXPECT_EQ(Background(*box), c.red ? kRed : kWhite);
+  EXPECT_EQ(ToolTip(*box), c.toolTip);
+  EXPECT_EQ(box->Label()->text(), c.label);
+  EXPECT_EQ(box->Value(), 0.0);
+  EXPECT_EQ(changes(), 0);
+  EXPECT_FALSE(box->Validate());
+  EXPECT_EQ(Text(*box), c.shown);
+
+  Type(*box, c.later);
+  Leave(*box);
+  EXPECT_NEAR(box->Value(), 50.0, 1e-9);
+  EXPECT_EQ(Text(*box), c.later);
+  EXPECT_EQ(Background(*box), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, KeptEntry,
+                         ::testing::Values(KeptEntryCase{"TypedToSi", nENGLISH, "85-", false, "85-", false,
+                                                         "Min = 4.4, Max = 15.6", "C", "10.0"},
+                                           KeptEntryCase{"JudgedToSi", nENGLISH, "85-", true, "Error", true,
+                                                         "Invalid input (Numeric value required)", "C", "10.0"},
+                                           KeptEntryCase{"JudgedToIp", nMETRIC, "29-", true, "Error", true,
+                                                         "Invalid input (Numeric value required)", "F", "50.0"},
+                                           KeptEntryCase{"EmptiedToSi", nENGLISH, "", false, "", false,
+                                                         "Min = 4.4, Max = 15.6", "C", "10.0"},
+                                           KeptEntryCase{"EmptiedAndJudgedToIp", nMETRIC, "", true, "Error", true,
+                                                         "Invalid input (Numeric value required)", "F", "50.0"}),
+                         CaseName<KeptEntryCase>);
+
 TEST_F(QuilletTest, SettingAPictureRedisplaysAsInput) {
   auto box = Box({{"Value", 2.345}});
   box->Value(2.345);
