@@ -6,6 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include <locale.h>
+#include <wctype.h>
+
 #include "libs/text/encoding.h"
 #include "libs/vb/vberror.h"
 
@@ -368,29 +371,25 @@ std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
 namespace {
 
-// The capital of a small letter of the Latin, Greek and Cyrillic alphabets (the letters of the
-// European languages); any other character, and a small letter with no single capital (ß, ŉ),
-// is itself.
+// The C library's Unicode case mapping (towupper) under the locale C.UTF-8, made once (a
+// function-local static, so the first calls of several threads wait for it) and used only
+// through towupper_l: it does not depend on the process's global locale, which Qt sets from
+// the user's, and needs no lock. It is kept for the life of the process. Null where the C
+// library cannot make C.UTF-8; UCase then upper-cases a-z only.
+locale_t Utf8Ctype() {
+  static const locale_t ctype = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return ctype;
+}
+
+// The capital of a character: its one-character upper case, or the character itself where it
+// has none (ß, ŉ: their upper case is two characters). The micro sign stays: it is the unit
+// prefix, and its capital, the Greek capital mu, reads as the prefix M.
 char32_t UpperOf(char32_t c) {
-  if (c >= U'a' && c <= U'z') return c - 0x20;
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) ||     // à..þ but ÷
-      (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||  // α..ϋ but final ς
-      (c >= 0x430 && c <= 0x44F))                  // а..я
-    return c - 0x20;
-  if (c == 0xFF) return 0x178;                    // ÿ
-  if (c == 0x3C2) return 0x3A3;                   // ς
-  if (c == 0x3AC) return 0x386;                   // ά
-  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;  // έ ή ί
-  if (c == 0x3CC) return 0x38C;                   // ό
-  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;  // ύ ώ
-  if (c == 0x131) return U'I';                    // dotless ı
-  if (c == 0x17F) return U'S';                    // long ſ
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;  // ѐ..џ
-  // Latin Extended-A: capital and small letter side by side, the small one at the odd code
-  // (Ā ā .. Ķ ķ, Ŋ ŋ .. Ŷ ŷ) or, between ĸ and ŉ and after Ÿ, at the even one (Ĺ ĺ .. Ň ň, Ź ź .. Ž ž).
-  if (((c >= 0x101 && c <= 0x137) || (c >= 0x14B && c <= 0x177)) && c % 2 == 1) return c - 1;
-  if (((c >= 0x13A && c <= 0x148) || (c >= 0x17A && c <= 0x17E)) && c % 2 == 0) return c - 1;
-  return c;
+  constexpr char32_t kMicroSign = 0xB5;
+  if (c < 0x80) return c >= U'a' && c <= U'z' ? c - 0x20 : c;
+  const locale_t ctype = Utf8Ctype();
+  if (ctype == static_cast<locale_t>(nullptr) || c == kMicroSign) return c;
+  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), ctype));
 }
 
 }  // namespace

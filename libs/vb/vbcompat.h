@@ -72,9 +72,10 @@ double CDbl(std::string_view text);
 std::string Trim(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
-// UCase: the text (UTF-8) with its small letters as capitals: a-z and the accented and other
-// letters of the Latin, Greek and Cyrillic alphabets ("Größe Büro" -> "GRÖßE BÜRO": ß has no
-// single capital and stays). Bytes that are not UTF-8 stay as they are. LCase: A-Z only.
+// UCase: the text (UTF-8) with every letter that has a one-character capital in Unicode as
+// that capital, whatever the process's locale ("Größe Büro" -> "GRÖßE BÜRO", "Timișoara" ->
+// "TIMIȘOARA"); ß, whose capital is two letters, and the micro sign µ stay. Bytes that are not
+// UTF-8 stay as they are. LCase: A-Z only.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 

@@ -7,6 +7,12 @@
 // - every result and every output of a complete-state operation is finite;
 // - a pressure not finite or not above zero is error 5 in every routine that uses it, and a
 //   complete-state operation (or MinimumVPSH) then leaves all its arguments as they were;
+// - so is a pressure not above the vapour pressure the routine sets against it: the one it is
+//   given (DryBulbFromSVVP, SpecHumFromVP, SpecVolFromDBVP), the air's own P W / (W + 0.62198)
+//   (WetBulbFromDBSH) or, where the pressure enters only through the floors, pv,min (the
+//   saturation pressure over ice at -65 F, as a float); a result, or a complete state, comes
+//   only for a pressure above it, and a complete state's vapour pressure lies below its
+//   pressure;
 // - the wet bulb of air that exists (a pressure of 1 to 100 psia, a humidity ratio of 0 to 10,
 //   a dry bulb of -100 to 1000 F) is no error and lies within 0.1 F of the root of its equation
 //   below the top of the fitted water curve (about 396.6 F; past it the curve falls again and
@@ -24,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "libs/psychro/PSYCHEN32.h"
 #include "libs/psychro/psychro_formulas.h"
@@ -66,6 +73,18 @@ void Require(bool ok) {
 
 bool PressureValid(float p) { return std::isfinite(p) && p > 0.0f; }
 
+// Moist air exists at pressure p only above the vapour pressure pw of its water.
+bool PressureAbove(float p, double pw) { return PressureValid(p) && static_cast<double>(p) > pw; }
+
+// The lowest vapour pressure of the library's states, pv,min, which every complete state and
+// every routine whose result the floors limit sets against the pressure.
+const double kMinimumVaPres = static_cast<float>(damplo::SatPresOverIce(-65.0));
+
+// The vapour pressure a routine sets against the pressure, or none for a routine that takes any
+// pressure.
+using VapourAgainst = std::optional<double>;
+constexpr VapourAgainst kAnyPressure = std::nullopt;
+
 // The top of the fitted water curve, where its exponent stops rising: bisected here on the
 // curve itself, so that the check does not take the library's word for it.
 double WaterCurveTop() {
@@ -98,9 +117,10 @@ void RequireWetBulbRoot(double p, double t, double w, double tw) {
 
 using StateOperation = void (*)(float, float&, float&, float&, float&, float&, float&, float&, float&);
 
-// A complete-state operation; humidity is the index among its arguments after the pressure of
-// the humidity ratio of an operation whose last argument is the wet bulb, or -1.
-void CompleteState(StateOperation op, float p, Args& args, int humidity = -1) {
+// A complete-state operation; vapour is the index among its arguments after the pressure of the
+// vapour pressure, humidity that of the humidity ratio of an operation whose last argument is
+// the wet bulb, or -1.
+void CompleteState(StateOperation op, float p, Args& args, std::size_t vapour, int humidity = -1) {
   std::array<float, 8> v{};
   for (float& x : v) x = args.Float();
   const std::array<float, 8> passed = v;
@@ -109,27 +129,30 @@ void CompleteState(StateOperation op, float p, Args& args, int humidity = -1) {
   try {
     op(p, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
   } catch (const PsychroError& e) {
-    if (!PressureValid(p)) {
+    if (!PressureAbove(p, kMinimumVaPres)) {
       Require(e.Number() == PsychroError::kInvalidProcedureCall);
       Require(std::memcmp(v.data(), passed.data(), sizeof v) == 0);
     }
     Require(!exists);
     throw;
   }
-  Require(PressureValid(p));
+  Require(PressureAbove(p, kMinimumVaPres));
+  Require(PressureAbove(p, v[vapour]));
   // Outputs are finite; the inputs were limited (Psy_ALL_DB_EN keeps the caller's dry bulb).
   for (std::size_t i = 2; i < v.size(); ++i) Require(std::isfinite(v[i]));
   if (exists) RequireWetBulbRoot(p, v[0], v[static_cast<std::size_t>(humidity)], v[7]);
 }
 
 void WetBulb(float p, float t, float w) {
+  const double pw = static_cast<double>(p) * w / (static_cast<double>(w) + 0.62198);
   long error = 0;
   float tw = 0;
   try {
     tw = P::WetBulbFromDBSH(p, t, w);
+    Require(PressureAbove(p, pw));
   } catch (const PsychroError& e) {
     error = e.Number();
-    if (!PressureValid(p)) Require(error == PsychroError::kInvalidProcedureCall);
+    if (!PressureAbove(p, pw)) Require(error == PsychroError::kInvalidProcedureCall);
   }
   const bool exists = p >= 1.0f && p <= 100.0f && w >= 0.0f && w <= 10.0f && t >= -100.0f && t <= 1000.0f;
   if (!exists) return;
@@ -138,14 +161,15 @@ void WetBulb(float p, float t, float w) {
 }
 
 void Call(uint8_t op, Args& a) {
-  // The routines that use the pressure must refuse an invalid one with error 5.
-  auto single = [](float p, bool usesPressure, auto&& routine) {
+  // A routine that uses the pressure must refuse one not above the vapour pressure pw it sets
+  // against it with error 5, and give a result only for one above it.
+  auto single = [](float p, VapourAgainst pw, auto&& routine) {
     try {
       const double r = routine();
       Require(std::isfinite(r));
-      if (usesPressure) Require(PressureValid(p));
+      if (pw) Require(PressureAbove(p, *pw));
     } catch (const PsychroError& e) {
-      if (usesPressure && !PressureValid(p)) Require(e.Number() == PsychroError::kInvalidProcedureCall);
+      if (pw && !PressureAbove(p, *pw)) Require(e.Number() == PsychroError::kInvalidProcedureCall);
       throw;
     }
   };
@@ -155,29 +179,29 @@ void Call(uint8_t op, Args& a) {
   const float z = a.Float();
   switch (op % 28) {
     case 0:
-      return CompleteState(&P::Psy_ALL_DB_EN, p, a, 4);
+      return CompleteState(&P::Psy_ALL_DB_EN, p, a, 6, 4);
     case 1:
-      return CompleteState(&P::Psy_ALL_DB_RH, p, a, 4);
+      return CompleteState(&P::Psy_ALL_DB_RH, p, a, 6, 4);
     case 2:
-      return CompleteState(&P::Psy_ALL_DB_SH, p, a, 1);
+      return CompleteState(&P::Psy_ALL_DB_SH, p, a, 6, 1);
     case 3:
-      return CompleteState(&P::Psy_ALL_DB_WB, p, a);
+      return CompleteState(&P::Psy_ALL_DB_WB, p, a, 7);
     case 4:
-      return CompleteState(&P::Psy_ALL_SH_WB, p, a);
+      return CompleteState(&P::Psy_ALL_SH_WB, p, a, 7);
     case 5:
-      return single(p, false, [&] { return P::BaromPres(p); });
+      return single(p, kAnyPressure, [&] { return P::BaromPres(p); });
     case 6:
-      return single(p, false, [&] { return P::DryBulbFromENSH(x, y); });
+      return single(p, kAnyPressure, [&] { return P::DryBulbFromENSH(x, y); });
     case 7:
-      return single(p, false, [&] { return P::DryBulbFromSHWB(x, y, z); });
+      return single(p, kAnyPressure, [&] { return P::DryBulbFromSHWB(x, y, z); });
     case 8:
-      return single(p, true, [&] { return P::DryBulbFromSVVP(p, x, y); });
+      return single(p, y, [&] { return P::DryBulbFromSVVP(p, x, y); });
     case 9:
-      return single(p, false, [&] { return P::EnthalpyFromDBSH(x, y); });
+      return single(p, kAnyPressure, [&] { return P::EnthalpyFromDBSH(x, y); });
     case 10: {
       float out = x;
       try {
-        single(p, true, [&] {
+        single(p, kMinimumVaPres, [&] {
           const float w = P::MinimumVPSH(p, out);
           Require(std::isfinite(out));
           return w;
@@ -189,43 +213,43 @@ void Call(uint8_t op, Args& a) {
       return;
     }
     case 11:
-      return single(p, false, [&] { return P::RelHumFromSHSatSH(x, y); });
+      return single(p, kAnyPressure, [&] { return P::RelHumFromSHSatSH(x, y); });
     case 12:
-      return single(p, false, [&] {
+      return single(p, kAnyPressure, [&] {
         const double rh = P::RelHumFromVP(x, y);
         Require(rh <= 100.0);
         return rh;
       });
     case 13:
-      return single(p, true, [&] { return P::SatSpecHumFromRHSH(p, x, y); });
+      return single(p, kMinimumVaPres, [&] { return P::SatSpecHumFromRHSH(p, x, y); });
     case 14:
-      return single(p, false, [&] { return P::SatVaporPresFromDB(x); });
+      return single(p, kAnyPressure, [&] { return P::SatVaporPresFromDB(x); });
     case 15:
-      return single(p, false, [&] { return P::SatVaporPresFromRHVP(p, x, y); });
+      return single(p, kAnyPressure, [&] { return P::SatVaporPresFromRHVP(p, x, y); });
     case 16:
-      return single(p, true, [&] { return P::SpecHumFromDBEN(p, x, y); });
+      return single(p, kMinimumVaPres, [&] { return P::SpecHumFromDBEN(p, x, y); });
     case 17:
-      return single(p, true, [&] { return P::SpecHumFromDBSV(p, x, y); });
+      return single(p, kMinimumVaPres, [&] { return P::SpecHumFromDBSV(p, x, y); });
     case 18:
-      return single(p, true, [&] { return P::SpecHumFromDBWB(p, x, y, z); });
+      return single(p, kMinimumVaPres, [&] { return P::SpecHumFromDBWB(p, x, y, z); });
     case 19:
-      return single(p, true, [&] { return P::SpecHumFromRHSatSH(p, x, y); });
+      return single(p, kMinimumVaPres, [&] { return P::SpecHumFromRHSatSH(p, x, y); });
     case 20:
-      return single(p, true, [&] { return P::SpecHumFromVP(p, x); });
+      return single(p, x, [&] { return P::SpecHumFromVP(p, x); });
     case 21:
-      return single(p, true, [&] { return P::SpecVolFromDBVP(p, x, y); });
+      return single(p, y, [&] { return P::SpecVolFromDBVP(p, x, y); });
     case 22:
-      return single(p, true, [&] { return P::VaporPresFromDBSV(p, x, y); });
+      return single(p, kMinimumVaPres, [&] { return P::VaporPresFromDBSV(p, x, y); });
     case 23:
-      return single(p, false, [&] { return P::VaporPresFromRH(p, x, y); });
+      return single(p, kAnyPressure, [&] { return P::VaporPresFromRH(p, x, y); });
     case 24:
-      return single(p, true, [&] { return P::VaporPresFromSH(p, x); });
+      return single(p, kMinimumVaPres, [&] { return P::VaporPresFromSH(p, x); });
     case 25:
       return WetBulb(p, x, y);
     case 26:
-      return single(p, false, [&] { return P::DewPointFromVP(x); });
+      return single(p, kAnyPressure, [&] { return P::DewPointFromVP(x); });
     default:
-      return single(p, false, [&] { return P::DryBulbFromSatVP(x); });
+      return single(p, kAnyPressure, [&] { return P::DryBulbFromSatVP(x); });
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -264,6 +265,32 @@ TEST(VbText, TrimAndCase) {
   };
   for (const auto& c : upper) EXPECT_EQ(vb::UCase(c.in), c.out) << c.in;
   EXPECT_EQ(vb::LCase("AbC°"), "abc°");
+}
+
+// UCase follows Unicode's one-character upper case of every script, whatever the process's
+// locale: this test program runs in the C locale, whose own towupper knows ASCII only.
+TEST(VbText, UCaseEveryLetterWithACapital) {
+  ASSERT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Birou Timișoara", "BIROU TIMIȘOARA"},  // Romanian ș with comma below
+      {"țara, ţara", "ȚARA, ŢARA"},            // ț with comma below, ţ with cedilla
+      {"ґанок, їжак", "ҐАНОК, ЇЖАК"},          // Ukrainian
+      {"θερμός", "ΘΕΡΜΌΣ"},                    // final sigma
+      {"Straße, ẞ", "STRAßE, ẞ"},              // ß stays small, its capital stays
+      {"ǆungla, ǅ", "ǄUNGLA, Ǆ"},              // digraph letters, small and title case
+      {"ɐ ⱥ ı ſ", "Ɐ Ⱥ I S"},                  // capitals one byte longer or shorter
+      {"𐐨𐐩 𞤢", "𐐀𐐁 𞤀"},      // four-byte letters (Deseret, Adlam)
+      {"0123456789 .,;:!?'\"()[]{}<>/\\|@#$%&*+-=_~^`", "0123456789 .,;:!?'\"()[]{}<>/\\|@#$%&*+-=_~^`"},
+      {"abc xyz ABC XYZ", "ABC XYZ ABC XYZ"},
+      {"№ 5 € ½ ² ™ — “ș”", "№ 5 € ½ ² ™ — “Ș”"},  // symbols stay
+      {"\xc8s\xc8\x99", "\xc8S\xc8\x98"},          // a cut sequence, then ș
+      // A lone continuation byte, an overlong '/', a surrogate, a code above U+10FFFF.
+      {"\x99\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80z", "\x99\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vb::UCase(c.in), c.out) << c.in;
 }
 
 TEST(VbText, FixedWidthCountsCharacters) {
