@@ -139,10 +139,15 @@ Identity MakeIdentity() {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
   me.computer = host[0] ? host : "(unnamed)";
+  // The boot id tells computers apart (every computer's first process namespace has the same
+  // number); without it this program's system is its own, and its mark is judged by its age.
   std::error_code ec;
   const fs::path ns = fs::read_symlink("/proc/self/ns/pid", ec);
-  me.system = gSimulatedComputer.empty() ? FirstLine("/proc/sys/kernel/random/boot_id") + " " + ns.string()
-                                         : "simulated " + gSimulatedComputer;
+  const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+  if (!gSimulatedComputer.empty())
+    me.system = "simulated " + gSimulatedComputer;
+  else
+    me.system = boot.empty() || ec ? "unknown " + me.id : boot + " " + ns.string();
   if (const auto self = ReadProcess(std::to_string(me.pid))) me.start = self->start;
   me.started = LocalTime(std::time(nullptr));
   return me;
@@ -411,8 +416,9 @@ std::string DisturbedMessage(const std::string& folder, const Mark& other) {
 
 constexpr const char* kDisturbedReason = "another Kestrin program used the data folder during the run";
 
-// Takes the folder for this process; false (with its box) when another program holds it.
-bool Take(State& s, const std::string& dir, const std::string& key) {
+// Takes the folder for this process; false, with the text of the box in `box`, when another
+// program holds it.
+bool Take(State& s, const std::string& dir, const std::string& key, std::string& box) {
   const Identity& me = Me(s);
   Held h;
   h.folder = key;
@@ -424,8 +430,7 @@ bool Take(State& s, const std::string& dir, const std::string& key) {
   const auto refuse = [&](const std::string& text) {
     ::unlink(h.mark.c_str());
     ::close(h.fd);
-    vb::Err().Clear();
-    modpublic::ShowError(text, 16, kTitle);
+    box = text;
     return false;
   };
   if (gSimulatedComputer.empty() && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0) {
@@ -464,16 +469,15 @@ bool Take(State& s, const std::string& dir, const std::string& key) {
 
 // The check of a folder this process holds. At a run's start another program's stamp is
 // replaced by this program's; later in the run it means the run was disturbed.
-bool Check(State& s, const std::string& dir, Held& h, bool runStart) {
+bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string& box) {
   const Identity& me = Me(s);
   const Survey survey = SurveyMarks(me, h);
   if (survey.older) {
-    vb::Err().Clear();
     if (runStart) {
-      modpublic::ShowError(InUseMessage(me, dir, *survey.older), 16, kTitle);
+      box = InUseMessage(me, dir, *survey.older);
     } else {
       s.disturbance = kDisturbedReason;
-      modpublic::ShowError(DisturbedMessage(dir, *survey.older), 16, kTitle);
+      box = DisturbedMessage(dir, *survey.older);
     }
     return false;
   }
@@ -484,9 +488,8 @@ bool Check(State& s, const std::string& dir, Held& h, bool runStart) {
   }
   const std::optional<Mark> stamp = ReadMark(h.folder + kStampName);
   if (stamp && (*stamp)["id"] != me.id) {
-    vb::Err().Clear();
     s.disturbance = kDisturbedReason;
-    modpublic::ShowError(DisturbedMessage(dir, *stamp), 16, kTitle);
+    box = DisturbedMessage(dir, *stamp);
     return false;
   }
   return true;
@@ -494,7 +497,8 @@ bool Check(State& s, const std::string& dir, Held& h, bool runStart) {
 
 bool LockOrCheck(FolderArg& folder, bool runStart) {
   std::string dir;
-  return modpublic::RunGuarded(kTitle, "The data folder could not be locked.", 16, [&]() -> bool {
+  std::string box;  // shown once the hold's state is let go: a box waits for the user
+  const bool ok = modpublic::RunGuarded(kTitle, "The data folder could not be locked.", 16, [&]() -> bool {
     dir = folder.Resolve();
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mutex);
@@ -508,14 +512,19 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
       s.aliases[dir] = key;
       held = s.held.find(key);
     }
-    if (held != s.held.end() && held->second.owner == ::getpid()) return Check(s, dir, held->second, runStart);
+    if (held != s.held.end() && held->second.owner == ::getpid()) return Check(s, dir, held->second, runStart, box);
     if (held != s.held.end()) {
       // Inherited through fork: the lock belongs to the parent, which still holds it.
       ::close(held->second.fd);
       s.held.erase(held);
     }
-    return Take(s, dir, key);
+    return Take(s, dir, key, box);
   });
+  if (!box.empty()) {
+    vb::Err().Clear();
+    modpublic::ShowError(box, 16, kTitle);
+  }
+  return ok;
 }
 
 }  // namespace
