@@ -112,8 +112,9 @@ bool FileInfo::LoadCrcFile(const std::string& file) {
     return refuse(reason, reason);
   }
   // A section that has lost its file name stands for a file that is never checked; one that
-  // has lost its CRC or its Size, as the last section of a list cut inside it has, for a file
-  // that cannot be checked as listed: either way the list cannot be read whole. The section is
+  // has lost its CRC or its Size (the key, as the last section of a list cut inside it has, or
+  // its value), for a file that cannot be checked as listed: either way the list cannot be read
+  // whole. The section is
   // named by its header and line (a nameless one first); every row stays, and the named files
   // are still checked.
   const auto refuseSection = [&](const crclist::ListedFile& listed, const std::string& lacks) {
@@ -217,7 +218,11 @@ void FileInfo::VerifyFiles(const std::string& file) {
       if (error != 0) {
         row[kColStatus] = filesearch::GetSystemErrorText(error);
       } else {
-        row[kColStatus] = IniGetCRC(section, file) == filesearch::Hex(crc) ? "OK " : filesearch::Hex(crc);
+        // Without a CRC in the list there is nothing to compare the file with: the row says so
+        // rather than show the file's own CRC as a failure.
+        const std::string listed = IniGetCRC(section, file);
+        const std::string actual = filesearch::Hex(crc);
+        row[kColStatus] = listed.empty() ? kStatusNoCrc : listed == actual ? "OK " : actual;
         currentSize = crclist::FormatSize(static_cast<int64_t>(size));
       }
     }
@@ -298,13 +303,20 @@ FileInfo::Verdict FileInfo::Result() const {
   Verdict v;
   for (size_t r = 1; r < grid_.size(); ++r) {
     if (modChecker::Trim(grid_[r][kColName]).empty()) continue;
+    if (grid_[r][kColStatus] == kStatusNoCrc) {
+      v.unchecked.push_back(r);
+      continue;
+    }
     ++v.checked;
     if (grid_[r][kColStatus].rfind("OK", 0) != 0) v.failed.push_back(r);
   }
   return v;
 }
 
-int FileInfo::CheckResult() const { return Result().failed.empty() ? kExitAllGood : kExitFileFailed; }
+int FileInfo::CheckResult() const {
+  const Verdict v = Result();
+  return v.failed.empty() && v.unchecked.empty() ? kExitAllGood : kExitFileFailed;
+}
 
 void FileInfo::Form_Activate(const std::string& listFile) {
   if (activated_) return;

@@ -28,6 +28,8 @@ class FileInfo {
   static constexpr int kExitAllGood = 0;
   static constexpr int kExitFileFailed = 1;
   static constexpr int kExitListOrReportFailed = 2;
+  // The Status of a found file whose section in the list gives no CRC: not checked, not failed.
+  static constexpr const char* kStatusNoCrc = "No CRC in the list";
 
   void SetView(View* view) { view_ = view; }
   // The clock of the report header and the OS name shown; the system's unless replaced.
@@ -59,10 +61,13 @@ class FileInfo {
   // A list that names no file for this system (its sections all for other systems or without
   // a file name) is refused the same way after its rows are read: a check of no file fails.
   // So is one with a section for this system without a file name among named ones, or without
-  // its CRC or its Size key (as a list cut inside its last section leaves it): the first such
-  // section is named by its header and line, and the named files are still checked.
+  // its CRC or its Size (the key missing, as a list cut inside its last section leaves it, or
+  // its value empty): the first such section is named by its header and line, and the named
+  // files are still checked.
   bool LoadCrcFile(const std::string& file);
-  // Locates every listed file and fills Status, Path, Version Found and both sizes.
+  // Locates every listed file and fills Status, Path, Version Found and both sizes. The Status
+  // of a file read whole is "OK " or its CRC where that differs from the list's, and
+  // kStatusNoCrc where the list gives none.
   void VerifyFiles(const std::string& file);
 
   std::string IniGetCRC(const std::string& section, const std::string& file);
@@ -87,10 +92,12 @@ class FileInfo {
 
   // 0 when every listed file was found with its CRC, 1 when one was not.
   int CheckResult() const;
-  // The rows checked (those with a name) and the ones of them that failed.
+  // The rows checked (those with a name and a CRC to compare) and the ones of them that
+  // failed; apart from them, the found files whose CRC the list does not give.
   struct Verdict {
     size_t checked = 0;
     std::vector<size_t> failed;
+    std::vector<size_t> unchecked;
   };
   Verdict Result() const;
 

@@ -147,8 +147,9 @@ std::string WholeListProblem(std::string_view text) {
     if (section.empty() || eq == std::string::npos || eq == 0) continue;
     if (Key(std::string_view(line).substr(0, eq)) != "CRC") continue;
     const std::string value = ValueAfter(line, eq);
-    const bool hex =
-        !value.empty() && value.size() <= 8 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    // An empty value gives no CRC, as a missing key does: the reader of the list names that
+    // section with its line and still checks the other files.
+    const bool hex = value.size() <= 8 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
     if (!hex && badCrc.empty()) badCrc = section;
   }
   if (sections == 0) return "the list names no file";

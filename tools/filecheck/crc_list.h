@@ -65,8 +65,10 @@ bool HasCountLine(std::string_view text);
 // byte-order marks alone), binary data (not a list), no section at all, fewer or more sections
 // than the count line says, a file named in two sections whose texts are the same to the key
 // reader (the second one's values could never be read), or a CRC value that is not a
-// hexadecimal number. Lines that are neither a section header, a key=value line, a comment nor
-// blank are ignored, as the scan ignores them; so is a missing line end after the last line.
+// hexadecimal number. An empty CRC value is no CRC rather than a wrong one: like a missing CRC
+// key it is left to the reader of the list, which names its section. Lines that are neither a
+// section header, a key=value line, a comment nor blank are ignored, as the scan ignores them;
+// so is a missing line end after the last line.
 std::string WholeListProblem(std::string_view text);
 
 // A Size value read as a 64-bit count of bytes; nothing when it is not a whole number.

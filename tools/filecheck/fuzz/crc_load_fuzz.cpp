@@ -3,8 +3,9 @@
 // sanitizer. A list taken has a numbered row with a file name for every section taken here,
 // and a CRC and a Size for each; whether its completeness could be checked follows its count
 // line, read here on its own: a counted list taken has as many sections as its count line says.
-// A list refused says why, once, and the same in its box as for the report. The list behind
-// zero, one and two byte-order marks is read alike.
+// A list refused says why, once, and the same in its box as for the report; what it says is
+// derived here from the bytes: the section it names and its header's line are found here, as
+// are the rows it keeps. The list behind zero, one and two byte-order marks is read alike.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -97,6 +98,60 @@ long long SectionHeaders(std::string_view bytes) {
   return headers;
 }
 
+// A section header for this system: its text between the brackets, its file name and line.
+struct TakenSection {
+  std::string text;
+  std::string name;  // as the list gives it, cleaned of quotes and control characters
+  size_t line = 0;   // counted from 1, from the first line after the byte-order marks
+};
+
+// What reading the list must leave: the refusal ("" when the list is taken) and the rows.
+struct Expected {
+  std::string refusal;
+  std::vector<TakenSection> rows;
+};
+
+// The reader refuses a list larger than it reads, then one that is not whole as a list (the
+// reasons of crclist::WholeListProblem, which fuzz_crc_list reads on its own), both without
+// rows; then, with a row for every section for this system, one that names no file for this
+// system, one with a section without a file name, and one with a section without its CRC or
+// its Size (the key reader's value empty): the first such section, named by its text and the
+// line of its header.
+Expected ExpectedRead(std::string_view bytes, const std::string& list) {
+  const std::string whole = "Unable to read the whole input file " + list + ": ";
+  if (bytes.size() > crclist::kMaxListBytes) return {whole + "it is larger than 1 MB, far larger than any list", {}};
+  if (const std::string problem = crclist::WholeListProblem(bytes); !problem.empty()) return {whole + problem, {}};
+  Expected expected;
+  const std::vector<std::string_view> lines = Lines(bytes);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (line.size() < 2 || line.front() != '[' || line.back() != ']') continue;
+    const std::string text(line.substr(1, line.size() - 2));
+    const auto [name, filter] = modChecker::NextToken(text, ":");
+    if (modChecker::SectionTaken(filter, modChecker::GetWindowsVersionName()))
+      expected.rows.push_back({text, name, i + 1});
+  }
+  const auto named = [&](const TakenSection& s) { return !modChecker::Trim(s.name).empty(); };
+  const auto refuse = [&](const TakenSection& s, const std::string& lacks) {
+    expected.refusal = whole + "the section [" + s.text + "] on line " + std::to_string(s.line) + " " + lacks;
+    return expected;
+  };
+  if (std::none_of(expected.rows.begin(), expected.rows.end(), named)) {
+    expected.refusal = "No file was checked: the input file " + list + " names no file for this system";
+    return expected;
+  }
+  for (const TakenSection& s : expected.rows)
+    if (!named(s)) return refuse(s, "names no file");
+  const crclist::IniFile keys(bytes);
+  for (const TakenSection& s : expected.rows) {
+    const bool noCrc = keys.Get(s.text, "CRC").empty();
+    const bool noSize = keys.Get(s.text, "Size").empty();
+    if (noCrc || noSize)
+      return refuse(s, noCrc && noSize ? "has no CRC and no Size" : noCrc ? "has no CRC" : "has no Size");
+  }
+  return expected;
+}
+
 const std::string& ListFolderPath() {
   static const ListFolder folder;
   return folder.path();
@@ -126,12 +181,18 @@ Read LoadList(std::string_view bytes) {
   read.error = info.ListError();
   read.note = info.ListNote();
   read.grid = info.Grid1();
+  const Expected expected = ExpectedRead(bytes, list);
+  if (read.taken != expected.refusal.empty() || read.error != expected.refusal) std::abort();
+  if (read.grid.size() != expected.rows.size() + 1) std::abort();
+  for (size_t r = 1; r < read.grid.size(); ++r) {
+    if (read.grid[r][checker::kColNumber] != std::to_string(r)) std::abort();
+    if (read.grid[r][checker::kColSection] != expected.rows[r - 1].text) std::abort();
+    if (read.grid[r][checker::kColName] != expected.rows[r - 1].name) std::abort();
+  }
   if (read.taken) {
     if (!read.error.empty() || !host.messages.empty() || read.grid.size() < 2) std::abort();
-    if (read.grid.size() - 1 != crclist::ScanSections(bytes, modChecker::GetWindowsVersionName()).size()) std::abort();
     const crclist::IniFile keys(bytes);
     for (size_t r = 1; r < read.grid.size(); ++r) {
-      if (read.grid[r][checker::kColNumber] != std::to_string(r)) std::abort();
       if (modChecker::Trim(read.grid[r][checker::kColName]).empty()) std::abort();
       const std::string& section = read.grid[r][checker::kColSection];
       if (keys.Get(section, "CRC").empty() || keys.Get(section, "Size").empty()) std::abort();

@@ -162,24 +162,34 @@ TEST_F(LoadCrcFileTest, ListWithoutSectionsIsRefusedAndLeavesTheHeaderRow) {
   EXPECT_EQ(info.Grid1()[0][checker::kColNumber], "File #");
 }
 
-// A section for this system without its CRC or its Size key, as a list cut inside its last
-// section leaves it, makes the list one that cannot be read whole: refused with one box naming
-// the first such section and its line. Every row stays and the named files are still checked.
+// A section for this system without its CRC or its Size (the key missing, as a list cut
+// inside its last section leaves it, or its value empty) makes the list one that cannot be read
+// whole: refused with one box naming the first such section and its line. Every row stays and
+// the named files are still checked; a file whose CRC the list does not give says so in its
+// row and does not read as failed.
 TEST_F(LoadCrcFileTest, SectionWithoutItsCrcOrSizeIsNamedAndTheFilesAreStillChecked) {
   fixture::MakeInstallation(dir_.path());
   const std::string good = "[good.dll]\nCRC=CBF43926\nSize=9\n\n";
+  const std::string noCrc = "No CRC in the list";
   const struct {
     std::string text;
-    const char* error;  // after the list's path; "" for a list read whole
+    const char* error;   // after the list's path; "" for a list read whole
+    std::string status;  // of empty.txt
   } cases[] = {
       {crclist::CountLine(2) + "\n" + good + "[empty.txt]\n",
-       ": the section [empty.txt] on line 6 has no CRC and no Size"},
-      {crclist::CountLine(2) + "\n" + good + "[empty.txt]\nCRC=0\n", ": the section [empty.txt] on line 6 has no Size"},
+       ": the section [empty.txt] on line 6 has no CRC and no Size", noCrc},
+      {crclist::CountLine(2) + "\n" + good + "[empty.txt]\nCRC=0\n", ": the section [empty.txt] on line 6 has no Size",
+       "OK "},
       {crclist::CountLine(2) + "\r\n" + good + "[empty.txt]\r\nCRC=0\r\nSize=\r\n",
-       ": the section [empty.txt] on line 6 has no Size"},
-      {"[empty.txt]\nSize=0\nVERSION=1.0\n" + good, ": the section [empty.txt] on line 1 has no CRC"},
-      // Keys in any case and order; a section for another system needs neither.
-      {"[empty.txt:Linux]\nsize=0\ncrc=0\n[other.dll:Windows 95]\n" + good, ""},
+       ": the section [empty.txt] on line 6 has no Size", "OK "},
+      {"[empty.txt]\nSize=0\nVERSION=1.0\n" + good, ": the section [empty.txt] on line 1 has no CRC", noCrc},
+      // An empty CRC value is no CRC, as is one of blanks or an empty quoted text.
+      {crclist::CountLine(2) + "\n" + good + "[empty.txt:Linux]\nCRC=\nSize=0\n",
+       ": the section [empty.txt:Linux] on line 6 has no CRC", noCrc},
+      {"[empty.txt]\r\ncrc = \"\" \r\nsize=0\r\n" + good, ": the section [empty.txt] on line 1 has no CRC", noCrc},
+      {"[empty.txt]\nCRC=  \n" + good, ": the section [empty.txt] on line 1 has no CRC and no Size", noCrc},
+      // Keys in any case and order; a section for another system needs neither, nor a value.
+      {"[empty.txt:Linux]\nsize=0\ncrc=0\n[other.dll:Windows 95]\nCRC=\n" + good, "", "OK "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -197,10 +207,19 @@ TEST_F(LoadCrcFileTest, SectionWithoutItsCrcOrSizeIsNamedAndTheFilesAreStillChec
     const checker::Grid& g = info.Grid1();
     ASSERT_EQ(g.size(), 3u);
     const size_t goodRow = g[1][checker::kColName] == "good.dll" ? 1 : 2;
+    const size_t emptyRow = 3 - goodRow;
     EXPECT_EQ(g[goodRow][checker::kColName], "good.dll");
     EXPECT_EQ(g[goodRow][checker::kColStatus], "OK ");
-    EXPECT_EQ(g[3 - goodRow][checker::kColName], "empty.txt");
-    EXPECT_EQ(g[3 - goodRow][checker::kColCurrentSize], "0");
+    EXPECT_EQ(g[emptyRow][checker::kColName], "empty.txt");
+    EXPECT_EQ(g[emptyRow][checker::kColStatus], c.status);
+    EXPECT_EQ(g[emptyRow][checker::kColPath], dir_.str() + "/empty.txt \u00A9");
+    EXPECT_EQ(g[emptyRow][checker::kColCurrentSize], "0");
+    // No file failed; one whose CRC the list does not give is not counted as checked.
+    const FileInfo::Verdict verdict = info.Result();
+    EXPECT_TRUE(verdict.failed.empty());
+    EXPECT_EQ(verdict.checked, c.status == noCrc ? 1u : 2u);
+    EXPECT_EQ(verdict.unchecked, c.status == noCrc ? std::vector<size_t>{emptyRow} : std::vector<size_t>{});
+    EXPECT_EQ(info.CheckResult(), c.status == noCrc ? FileInfo::kExitFileFailed : FileInfo::kExitAllGood);
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(RegistrationTest, MarksAndPathsOfEachRegistrationState) {
       {"lib.dll", d + "/lib.dll \u00A9", "OK "},
       {"new.dll", d + "/reg/new.dll \u00AE", "OK "},
       {"old.dll", d + "/reg/old.dll 1.0", "OK "},
-      {"ten.dll", d + "/reg/new.dll \u00AE", "CBF43926"},
+      {"ten.dll", d + "/reg/new.dll \u00AE", "No CRC in the list"},  // its section gives none
       {"res.dll", d + "/reg/res.DLL \u00AE", "OK "},
       {"nolang.dll", "Not registered properly", "File Not Found"},
       {"nofile.dll", "Registry subkey not found", "File Not Found"},

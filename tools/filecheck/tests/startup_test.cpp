@@ -228,6 +228,43 @@ TEST(Unattended, ExitCodesOfTheLists) {
   }
 }
 
+// A list whose section for a file lost its CRC line, or keeps the line with no value: exit
+// code 2 with the section and its line on stderr and in the report, whose row for that file,
+// found whole, says that the list gives no CRC rather than show the file as failed; the other
+// files are checked as usual.
+TEST(Unattended, AFileWithoutItsCrcInTheListIsNotShownAsFailed) {
+  fixture::TempDir dir;
+  fixture::MakeInstallation(dir.path());
+  const std::string good = "[good.dll]\nCRC=CBF43926\nSize=9\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string says;  // after "the section "
+    const char* row;   // the file's number in the report
+  } cases[] = {
+      {"lastcrc.crc", crclist::CountLine(2) + "\n" + good + "\n[empty.txt]\nSize=0\n", "[empty.txt] on line 6", "2"},
+      {"middlecrc.crc", crclist::CountLine(2) + "\n[empty.txt]\nSize=0\n\n" + good, "[empty.txt] on line 2", "1"},
+      {"emptycrc.crc", crclist::CountLine(2) + "\r\n" + good + "[empty.txt:Linux]\r\nCRC=\r\nSize=0\r\n",
+       "[empty.txt:Linux] on line 5", "2"},
+  };
+  for (const auto& c : cases) {
+    fixture::WriteFile(dir.path() / c.name, c.text);
+    const Outcome run = RunVeritor(dir.str(), std::string("/s ") + c.name);
+    const std::string reason =
+        std::string("Unable to read the whole input file ") + c.name + ": the section " + c.says + " has no CRC";
+    EXPECT_EQ(run.code, 2) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "veritor: " + reason + "\n") << c.name;
+    ASSERT_FALSE(run.out.empty()) << c.name;
+    const std::string text = fixture::ReadAll(run.out.substr(0, run.out.size() - 1));
+    EXPECT_NE(text.find("\r\n\r\n" + reason + "\r\n"), std::string::npos) << c.name << ": " << text;
+    EXPECT_NE(text.find(std::string("\r\n") + c.row + "\tempty.txt\tNo CRC in the list\t" + dir.str() +
+                        "/empty.txt \u00A9\t\t\t0\t0\t\r\n"),
+              std::string::npos)
+        << c.name << ": " << text;
+    EXPECT_NE(text.find("\tgood.dll\tOK\t"), std::string::npos) << c.name << ": " << text;
+  }
+}
+
 // With no list named, the program folder's SETUP.CRC is checked and the report goes into the
 // current folder; when that is the program folder itself, into the per-user folder. Either
 // way the program folder gets no report.

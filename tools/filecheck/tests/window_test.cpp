@@ -89,6 +89,32 @@ TEST_F(WindowTest, FirstShowingChecksAndFillsTheGrid) {
   EXPECT_EQ(host_.messages[0].text, "File created: \n" + dir_.str() + "/disk1/crc001.txt");
 }
 
+// A list whose section lost its CRC line: its box names the section and its line, the other
+// files are checked, and the row of the file, found whole, says in full that the list gives no
+// CRC for it rather than show its own CRC as a failure.
+TEST_F(WindowTest, RowOfAFileWithoutItsCrcInTheListSaysSo) {
+  std::string text = fixture::kList;
+  const std::string lost = "[changed.dat:Linux]\r\nCRC=CBF43926\r\n";
+  ASSERT_NE(text.find(lost), std::string::npos);
+  text.replace(text.find(lost), lost.size(), "[changed.dat:Linux]\r\n");
+  fixture::WriteFile(list_, text);
+  FileInfo logic;
+  logic.SetOsDisplayName("TestOS 1.0");
+  FileInfoWindow window(logic, list_);
+  window.show();
+  ASSERT_TRUE(RunUntil([&] { return window.saveButton()->isEnabled() && window.grid()->rowCount() == 5; }));
+  ASSERT_EQ(host_.messages.size(), 1u);
+  EXPECT_EQ(host_.messages[0].text,
+            "Unable to read the whole input file " + list_ + ": the section [changed.dat:Linux] on line 7 has no CRC");
+  QTableWidget* grid = window.grid();
+  const QString status = grid->item(1, 2)->text();
+  EXPECT_EQ(status.toStdString(), "No CRC in the list");
+  EXPECT_EQ(grid->item(0, 2)->text(), "OK ");
+  EXPECT_EQ(grid->item(1, 7)->text(), "9");
+  EXPECT_GT(grid->columnWidth(2), QFontMetrics(grid->item(1, 2)->font()).horizontalAdvance(status));
+  EXPECT_TRUE(window.grab().save(VERITOR_SHOT_DIR "/veritor_grid_no_crc.png"));
+}
+
 TEST_F(WindowTest, ProgramFolderOfTheBuildShowsItsVersions) {
   FileInfo logic;
   const std::string list = KESTRIN_PROGRAM_DIR "/SETUP.CRC";
