@@ -3,10 +3,13 @@
 #include "app/reports/frmReport.h"
 
 #include <QtCore/qnamespace.h>
+#include <QPageSize>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,6 +98,8 @@ void frmReport::mnuEdit_ReportOptions_Click() {
     }
     // A cancelled run leaves the viewer empty: the user is told why.
     if (canceled) ui::host().messageBox(kCancelledMessage, ui::kInformation, "");
+    // The new report goes on the pages the user chose, as the one before it did.
+    ApplyPageSetup();
   });
   EnableReportButtons();
 }
@@ -119,8 +124,28 @@ void frmReport::TocCommand(int command) {
 }
 
 void frmReport::mnuFile_PageSetup_Click() {
-  modpublic::RunGuarded("frmReport.mnuFile_PageSetup_Click()", "", ui::kExclamation,
-                        [&] { TocCommand(kCmdPageSetup); });
+  modpublic::RunGuarded("frmReport.mnuFile_PageSetup_Click()", "", ui::kExclamation, [&] {
+    if (!m_View) return;
+    // The dialog opens on what the pages are laid out on now.
+    const TerHwnd h = m_Report->TerHwnd();
+    int32_t width = 0, height = 0;
+    if (!TerGetPaperSize(h, width, height)) return;
+    const std::vector<Paper> papers = PaperSizes(width, height);
+    int paper = std::max(0, PaperIndex(papers, width, height));
+    int orientation = TerGetPageOrientation(h);
+    if (!m_View->ShowPageSetup(papers, paper, orientation)) return;
+    if (paper < 0 || paper >= static_cast<int>(papers.size()) || orientation < 0 || orientation > 2) return;
+    const Paper& chosen = papers[static_cast<size_t>(paper)];
+    m_PageSetup = PageSetup{chosen.width, chosen.height, orientation};
+    ApplyPageSetup();
+  });
+}
+
+void frmReport::ApplyPageSetup() {
+  if (!m_PageSetup) return;
+  const TerHwnd h = m_Report->TerHwnd();
+  TerSetPaperSize(h, m_PageSetup->paperWidth, m_PageSetup->paperHeight);
+  TerSetPageOrientation(h, m_PageSetup->orientation);
 }
 
 void frmReport::mnuFile_PrintSetup_Click() {
@@ -302,6 +327,44 @@ int frmReport::ParseZoom(const std::string& text) {
     ++i;
   }
   return static_cast<int>(std::clamp<long>(value, kZoomMin, kZoomMax));
+}
+
+std::vector<frmReport::Paper> frmReport::PaperSizes(int32_t width, int32_t height) {
+  const struct {
+    QPageSize::PageSizeId id;
+    const char* name;
+  } common[] = {
+      {QPageSize::Letter, "Letter (8.5 x 11 in)"},
+      {QPageSize::Legal, "Legal (8.5 x 14 in)"},
+      {QPageSize::ExecutiveStandard, "Executive (7.25 x 10.5 in)"},
+      {QPageSize::Tabloid, "Tabloid (11 x 17 in)"},
+      {QPageSize::A5, "A5 (148 x 210 mm)"},
+      {QPageSize::A4, "A4 (210 x 297 mm)"},
+      {QPageSize::A3, "A3 (297 x 420 mm)"},
+      {QPageSize::B5, "B5 (176 x 250 mm)"},
+  };
+  std::vector<Paper> papers;
+  for (const auto& c : common) {
+    // Twips of the size in points, as the PDF and the printer take it.
+    const QSizeF points = QPageSize(c.id).size(QPageSize::Point);
+    papers.push_back({c.name, static_cast<int32_t>(std::lround(points.width() * 20)),
+                      static_cast<int32_t>(std::lround(points.height() * 20))});
+  }
+  if (width > 0 && height > 0 && PaperIndex(papers, width, height) < 0) {
+    const auto mm = [](int32_t twips) { return vb::CStr(static_cast<long>(std::lround(twips * 25.4 / 1440))); };
+    papers.insert(papers.begin(), Paper{"The report's paper (" + mm(std::min(width, height)) + " x " +
+                                            mm(std::max(width, height)) + " mm)",
+                                        std::min(width, height), std::max(width, height)});
+  }
+  return papers;
+}
+
+int frmReport::PaperIndex(const std::vector<Paper>& papers, int32_t width, int32_t height) {
+  constexpr int32_t kPoint = 20;
+  const int32_t w = std::min(width, height), h = std::max(width, height);
+  for (size_t i = 0; i < papers.size(); ++i)
+    if (std::abs(papers[i].width - w) <= kPoint && std::abs(papers[i].height - h) <= kPoint) return static_cast<int>(i);
+  return -1;
 }
 
 frmReport::NavState frmReport::NavButtons(int32_t subReports, int32_t current) {

@@ -1,8 +1,8 @@
 // frmReport: the report viewer's logic. It owns the report object of the viewer (clsReport),
 // binds it to the page view's document on the first activation, runs the calculation and the
 // report run inside the progress window, and then offers paging between the sub-reports,
-// zoom, printing, page and printer set-up, preview, saving as RTF or PDF, a repeated report
-// options step, help and exit.
+// zoom, printing, page set-up (paper size and orientation), printer set-up, preview, saving
+// as RTF or PDF, a repeated report options step, help and exit.
 //
 // The class holds no widget: the window (app/reports/viewer/frmReportWindow) implements View
 // and passes the user's actions to the handlers below; tests drive it with a fake view.
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ class frmWait;
 
 class frmReport {
  public:
+  // A paper size the page setup offers, in twips as held in portrait.
+  struct Paper {
+    std::string name;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
   class View {
    public:
     virtual ~View() = default;
@@ -42,6 +49,14 @@ class frmReport {
     // the filter offered first) the filter the user chose.
     virtual std::string ShowSaveDialog(const std::string& title, const std::vector<std::string>& filters,
                                        int& filterIndex, const std::string& fileName) = 0;
+    // The page setup dialog: the paper sizes offered (`paper` in and out: the index of the
+    // one chosen) and the orientation of the pages (`orientation` in and out: 0 as in the
+    // report, each section in its own, 1 every page portrait, 2 every page landscape). False
+    // when cancelled; a view without the dialog offers nothing.
+    virtual bool ShowPageSetup(const std::vector<Paper>& papers, int& paper, int& orientation) {
+      (void)papers, (void)paper, (void)orientation;
+      return false;
+    }
     // Hides the window, which ends its modal display.
     virtual void HideWindow() = 0;
     virtual void ShowHelp(long contextId) = 0;
@@ -52,6 +67,15 @@ class frmReport {
   static constexpr long kHelpContextId = 31020;
   static constexpr int kZoomMin = 20;
   static constexpr int kZoomMax = 200;
+
+  // What File > Page Setup chose: the paper of every page and its orientation (0 each
+  // section's own, 1 portrait, 2 landscape). The margins stay the report's own.
+  struct PageSetup {
+    int32_t paperWidth = 0;
+    int32_t paperHeight = 0;
+    int32_t orientation = 0;
+    bool operator==(const PageSetup&) const = default;
+  };
 
   frmReport();  // Form_Initialize and Form_Load: the report object made, nothing bound yet
   ~frmReport();
@@ -71,6 +95,9 @@ class frmReport {
   // Whether the last report options step ended in the run's own saved report (not cancelled,
   // no input or calculation errors, the combined report saved, no section failed).
   bool RunSucceeded() const { return m_RunSucceeded; }
+  // What the page setup chose, none before it was first accepted. The report options step
+  // lays each new report out so as well.
+  const std::optional<PageSetup>& ChosenPageSetup() const { return m_PageSetup; }
   // Whether the last report options step gave the part-load weighting factors and ECWTs
   // (stored in gProject, what the summary CSV exports); when it did not, what stopped them.
   bool WeightingFactorsComputed() const { return m_WeightingFactorsMissing.empty(); }
@@ -124,6 +151,11 @@ class frmReport {
   static std::string RunReportFileWarning(const std::string& target, const std::string& projectName);
   // The one message of a print that failed (not of one the user cancelled), with the reason.
   static std::string PrintFailedMessage(const std::string& reason);
+  // The paper sizes the page setup offers: the common ones, with the sheet of `width` x
+  // `height` twips first when it is none of them (a printer's own paper).
+  static std::vector<Paper> PaperSizes(int32_t width, int32_t height);
+  // The offered paper of that sheet (within a point either way), -1 when none is.
+  static int PaperIndex(const std::vector<Paper>& papers, int32_t width, int32_t height);
   struct NavState {
     bool prev = false;
     bool next = false;
@@ -150,6 +182,8 @@ class frmReport {
 
  private:
   void TocCommand(int command);
+  // Lays the document out on the chosen page setup, if one was chosen.
+  void ApplyPageSetup();
   // Writes the report document as "pdf" or else RTF; "" when written, else why it was not.
   std::string WriteReport(const std::string& path, const std::string& format);
   // The sub-reports the document holds: those of the report list that start on a page of it.
@@ -167,4 +201,5 @@ class frmReport {
   bool m_bCancel = false;
   bool m_RunSucceeded = false;
   std::string m_WeightingFactorsMissing = "the part-load report run did not start";
+  std::optional<PageSetup> m_PageSetup;
 };

@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "platform/richtext/layout.h"
 #include "platform/richtext/model.h"
@@ -116,6 +118,12 @@ class Editor {
   // SelectTerText puts the caret at the selection's end; DeselectTerText puts it back here
   // (where it was before the selection) unless it was moved meanwhile.
   std::pair<int32_t, int32_t> caretBeforeSelection{0, 0};
+
+  // The page setup's orientation (TerSetPageOrientation): 0 every section in its own, 1 every
+  // page portrait, 2 every page landscape. While it is 1 or 2, each section's own orientation,
+  // which 0 gives back.
+  int32_t pageOrientation = 0;
+  std::vector<Orientation> ownOrientations;
 
   CharFormat typing;      // format of text typed or inserted where nothing else applies
   CharFormat lastAppend;  // the format of font id -1 in appended text
@@ -304,6 +312,17 @@ int32_t TerPdfStart(const std::string& pdfFile, int32_t& job, const std::string&
 int32_t TerPdfPrintPage(TerHwnd h, int32_t job, int32_t page);
 int32_t TerPdfEnd(int32_t pdfHandle, int32_t job);
 
+// Page setup. The paper of every section and of the sections made later (portrait twips,
+// width <= height); TerGetPaperSize gives the first section's.
+bool TerSetPaperSize(TerHwnd h, int32_t width, int32_t height);
+bool TerGetPaperSize(TerHwnd h, int32_t& width, int32_t& height);
+// The orientation every page is laid out in, shown, printed and saved in: 1 portrait or 2
+// landscape turns every section so; 0 gives each section back its own orientation (the one it
+// had when 1 or 2 was chosen; a section made since keeps the one it was made with). A new
+// document, or one read from a file, starts at 0 with its sections' own orientations.
+bool TerSetPageOrientation(TerHwnd h, int32_t orientation);
+int32_t TerGetPageOrientation(TerHwnd h);
+
 // Printing. With the dialog, the print dialog is shown first (through the dialog hook).
 // Pages go to the printer in their own orientation when it supports per-page layout,
 // otherwise landscape pages are turned onto portrait paper.
@@ -322,5 +341,8 @@ bool TerCommand(TerHwnd h, int32_t command);
 enum class PrintDialogKind { Print, PageSetup, PrintSetup, Preview };
 using PrintDialogHook = std::function<bool(PrintDialogKind, QPrinter&, TerHwnd)>;
 void SetPrintDialogHook(PrintDialogHook hook);  // empty: the Qt dialogs
+// A window that shows a print command's dialog of its own asks the installed hook first, so
+// that tests answer it as they answer the others: the hook's answer, or none without a hook.
+std::optional<bool> AskPrintDialogHook(PrintDialogKind kind, QPrinter& printer, TerHwnd h);
 
 }  // namespace richtext

@@ -30,6 +30,9 @@ int32_t InstallRtf(Editor& e, std::string_view rtf) {
   if (doc.paraStyles.empty()) doc.paraStyles.emplace_back();
   detail::EnsureOpenParagraph(doc);
   e.doc = std::move(doc);
+  // The sections read are in their own orientations.
+  e.pageOrientation = 0;
+  e.ownOrientations.clear();
   e.story = {};
   e.inheritedHdrFtr.clear();
   e.hasSelection = false;
@@ -55,7 +58,13 @@ int32_t TerReloadAsRtf(TerHwnd h) {
   Editor* e = TerEditor(h);
   std::string rtf;
   if (!e || !RtfOf(*e, rtf)) return 0;
-  return InstallRtf(*e, rtf);
+  // The same sections come back: a page setup's orientation stays, with their own ones.
+  const int32_t orientation = e->pageOrientation;
+  std::vector<Orientation> own = e->ownOrientations;
+  if (InstallRtf(*e, rtf) != 1) return 0;
+  e->pageOrientation = orientation;
+  e->ownOrientations = std::move(own);
+  return 1;
 }
 
 int32_t SaveTerFile(TerHwnd h, const std::string& path) {

@@ -11,8 +11,10 @@
 #include <QPrinterInfo>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <variant>
 
 #include "platform/richtext/ter.h"
 #include "platform/richtext/ter_internal.h"
@@ -54,10 +56,13 @@ QPageLayout PageLayoutOf(const PageLayout& page) {
   return QPageLayout(size, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
+}  // namespace
+
 // Paints pages [first, last] on a paged device. With per-page layout every page gets its own
-// size and orientation; otherwise (printers that keep one paper orientation) landscape pages
-// are turned onto portrait paper.
-bool PaintPages(QPagedPaintDevice& device, const Layout& layout, int first, int last, bool perPageLayout) {
+// size and orientation; otherwise (printers that keep one paper orientation) a page whose
+// orientation is not the paper's is turned onto it: a landscape page onto portrait paper, a
+// portrait page onto landscape paper.
+bool detail::PaintPages(QPagedPaintDevice& device, const Layout& layout, int first, int last, bool perPageLayout) {
   if (layout.pages.empty()) return false;
   first = std::clamp(first, 0, static_cast<int>(layout.pages.size()) - 1);
   last = std::clamp(last, first, static_cast<int>(layout.pages.size()) - 1);
@@ -66,6 +71,7 @@ bool PaintPages(QPagedPaintDevice& device, const Layout& layout, int first, int 
   if (!painter.begin(&device)) return false;
   painter.setRenderHint(QPainter::LosslessImageRendering);
   const double scale = device.logicalDpiX() / 1440.0;
+  const bool landscapePaper = device.width() > device.height();
   for (int i = first; i <= last; ++i) {
     const PageLayout& page = layout.pages[i];
     if (i > first) {
@@ -73,16 +79,22 @@ bool PaintPages(QPagedPaintDevice& device, const Layout& layout, int first, int 
       if (!device.newPage()) return false;
     }
     painter.resetTransform();
-    if (!perPageLayout && page.landscape()) {
-      const double paperWidth = device.width();
-      painter.translate(paperWidth, 0);
-      painter.rotate(90);
+    if (!perPageLayout && page.landscape() != landscapePaper) {
+      if (page.landscape()) {  // its top along the paper's right edge
+        painter.translate(device.width(), 0);
+        painter.rotate(90);
+      } else {  // its top along the paper's left edge
+        painter.translate(0, device.height());
+        painter.rotate(-90);
+      }
     }
     painter.scale(scale, scale);
     PaintPage(painter, page);
   }
   return painter.end();
 }
+
+namespace {
 
 bool PrintTo(QPrinter& printer, Editor& e) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
@@ -92,7 +104,7 @@ bool PrintTo(QPrinter& printer, Editor& e) {
     first = printer.fromPage() - 1;
     last = printer.toPage() > 0 ? printer.toPage() - 1 : last;
   }
-  return PaintPages(printer, lay, first, last, pdf);
+  return detail::PaintPages(printer, lay, first, last, pdf);
 }
 
 bool AskUser(PrintDialogKind kind, QPrinter& printer, TerHwnd h) {
@@ -213,9 +225,89 @@ void OfferDocumentPaper(QPrinter& printer, Editor& e) {
       QPageLayout(size, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
+// After a section's sheet or orientation changed from a text width of `before`: a
+// right-aligned stop at the right edge of the text (where the report's headers and footers put
+// the date and the page number) moves to the new edge, so that nothing wraps on a narrower
+// page or stops short on a wider one.
+void KeepStopsAtTheEdge(Section& section, int32_t before) {
+  const int32_t after = section.fmt.textWidth();
+  if (after == before) return;
+  const auto keepAtEdge = [&](Paragraph& p) {
+    bool moved = false;
+    for (TabStop& t : p.fmt.tabs) {
+      if (t.kind != TabKind::Right || t.position != before - p.fmt.rightIndent) continue;
+      t.position = after - p.fmt.rightIndent;
+      moved = true;
+    }
+    if (moved)
+      std::sort(p.fmt.tabs.begin(), p.fmt.tabs.end(),
+                [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
+  };
+  for (auto* hf : {&section.fmt.header, &section.fmt.footer})
+    if (*hf)
+      for (Paragraph& p : (*hf)->paragraphs) keepAtEdge(p);
+  // Body paragraphs span the text only in one column; cell paragraphs never do.
+  if (section.fmt.columns > 1) return;
+  for (Block& b : section.blocks)
+    if (auto* p = std::get_if<Paragraph>(&b)) keepAtEdge(*p);
+}
+
 }  // namespace
 
 void SetPrintDialogHook(PrintDialogHook hook) { DialogHook() = std::move(hook); }
+
+std::optional<bool> AskPrintDialogHook(PrintDialogKind kind, QPrinter& printer, TerHwnd h) {
+  if (!DialogHook()) return std::nullopt;
+  return DialogHook()(kind, printer, h);
+}
+
+bool TerSetPaperSize(TerHwnd h, int32_t width, int32_t height) {
+  Editor* e = TerEditor(h);
+  if (!e || width <= 0 || height <= 0) return false;
+  e->paper = {std::min(width, height), std::max(width, height)};
+  for (auto& s : e->doc.sections) {
+    const int32_t before = s.fmt.textWidth();
+    s.fmt.paperWidth = e->paper.width;
+    s.fmt.paperHeight = e->paper.height;
+    KeepStopsAtTheEdge(s, before);
+  }
+  e->changed();
+  if (e->view) e->view->documentChanged();
+  return true;
+}
+
+bool TerGetPaperSize(TerHwnd h, int32_t& width, int32_t& height) {
+  const Editor* e = TerEditor(h);
+  if (!e || e->doc.sections.empty()) return false;
+  const SectionFormat& f = e->doc.sections.front().fmt;
+  width = std::min(f.paperWidth, f.paperHeight);
+  height = std::max(f.paperWidth, f.paperHeight);
+  return true;
+}
+
+bool TerSetPageOrientation(TerHwnd h, int32_t orientation) {
+  Editor* e = TerEditor(h);
+  if (!e || orientation < 0 || orientation > 2) return false;
+  auto& sections = e->doc.sections;
+  std::vector<Orientation>& own = e->ownOrientations;
+  if (e->pageOrientation == 0) own.clear();
+  while (own.size() < sections.size()) own.push_back(sections[own.size()].fmt.orientation);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const int32_t before = sections[i].fmt.textWidth();
+    sections[i].fmt.orientation = orientation == 0 ? own[i] : static_cast<Orientation>(orientation);
+    KeepStopsAtTheEdge(sections[i], before);
+  }
+  e->pageOrientation = orientation;
+  if (orientation == 0) own.clear();
+  e->changed();
+  if (e->view) e->view->documentChanged();
+  return true;
+}
+
+int32_t TerGetPageOrientation(TerHwnd h) {
+  const Editor* e = TerEditor(h);
+  return e ? e->pageOrientation : 0;
+}
 
 void detail::ReleasePrinter(TerHwnd h) {
   Printers().erase(h);
@@ -229,17 +321,8 @@ bool detail::RunPrintCommand(TerHwnd h, Editor& e, int command) {
       OfferDocumentPaper(printer, e);
       if (!AskUser(PrintDialogKind::PageSetup, printer, h)) return false;
       const QSizeF pts = printer.pageLayout().pageSize().size(QPageSize::Point);
-      if (pts.width() <= 0 || pts.height() <= 0) return false;
-      const auto w = static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20));
-      const auto ht = static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20));
-      e.paper = {w, ht};
-      for (auto& s : e.doc.sections) {
-        s.fmt.paperWidth = w;
-        s.fmt.paperHeight = ht;
-      }
-      e.changed();
-      if (e.view) e.view->documentChanged();
-      return true;
+      return TerSetPaperSize(h, static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20)),
+                             static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20)));
     }
     case kCmdPrintSetup:
       OfferDocumentPaper(printer, e);

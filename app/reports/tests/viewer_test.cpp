@@ -1,7 +1,13 @@
 // The viewer's rules (zoom, paging buttons, save format, error-report decision), its binding
 // to a page view's document, the caret and header/footer commands, and the part-load run's
 // section selection.
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "app/reports/frmReport.h"
 #include "app/reports/tests/report_fixture.h"
@@ -209,6 +215,190 @@ TEST_F(ViewerPaging, TheErrorPageOfAFailedRunOffersNoOtherSubReport) {
     EXPECT_EQ(view.prev, c.prevAfterNext);
     EXPECT_EQ(view.next, c.next);
   }
+}
+
+TEST(ViewerRules, PageSetupOffersTheCommonPapersAndAnyOtherSheetFirst) {
+  const std::vector<frmReport::Paper> common = frmReport::PaperSizes(12240, 15840);
+  std::vector<std::string> names;
+  for (const auto& p : common) names.push_back(p.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Letter (8.5 x 11 in)", "Legal (8.5 x 14 in)",
+                                             "Executive (7.25 x 10.5 in)", "Tabloid (11 x 17 in)", "A5 (148 x 210 mm)",
+                                             "A4 (210 x 297 mm)", "A3 (297 x 420 mm)", "B5 (176 x 250 mm)"}));
+  const struct {
+    int32_t width, height;  // the sheet the document is on
+    const char* offeredFirst;
+    const char* matched;  // the paper the dialog opens on
+  } cases[] = {
+      {12240, 15840, "Letter (8.5 x 11 in)", "Letter (8.5 x 11 in)"},
+      {11906, 16838, "Letter (8.5 x 11 in)", "A4 (210 x 297 mm)"},
+      {11900, 16840, "Letter (8.5 x 11 in)", "A4 (210 x 297 mm)"},  // A4 in whole points
+      {16838, 11906, "Letter (8.5 x 11 in)", "A4 (210 x 297 mm)"},  // held turned
+      {10440, 15120, "Letter (8.5 x 11 in)", "Executive (7.25 x 10.5 in)"},
+      {12000, 16000, "The report's paper (212 x 282 mm)", "The report's paper (212 x 282 mm)"},
+      {11960, 16838, "The report's paper (211 x 297 mm)", "The report's paper (211 x 297 mm)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto papers = frmReport::PaperSizes(c.width, c.height);
+    ASSERT_FALSE(papers.empty());
+    EXPECT_EQ(papers.front().name, c.offeredFirst);
+    const int i = frmReport::PaperIndex(papers, c.width, c.height);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(papers[static_cast<size_t>(i)].name, c.matched);
+    EXPECT_LE(papers[static_cast<size_t>(i)].width, papers[static_cast<size_t>(i)].height) << "held upright";
+  }
+}
+
+// The viewer's window as the page setup sees it: its page view runs the print commands, and
+// the page setup dialog answers with the paper of a name and an orientation (or Cancel),
+// recording what it was opened on.
+class PageSetupView : public PagingView {
+ public:
+  struct Answer {
+    std::string paper;  // "" cancels
+    int orientation = 0;
+  };
+  Answer answer;
+  std::vector<std::pair<std::string, int>> offered;
+  std::string saveAs;
+  std::function<void()> onWait;
+  void TocCommand(int command) override { TerCommand(toc, command); }
+  void ShowWait(frmWait&) override {
+    if (onWait) onWait();
+  }
+  std::string ShowSaveDialog(const std::string&, const std::vector<std::string>&, int& filterIndex,
+                             const std::string&) override {
+    filterIndex = 2;
+    return saveAs;
+  }
+  bool ShowPageSetup(const std::vector<frmReport::Paper>& papers, int& paper, int& orientation) override {
+    offered.emplace_back(papers.at(static_cast<size_t>(paper)).name, orientation);
+    if (answer.paper.empty()) return false;
+    const auto it = std::find_if(papers.begin(), papers.end(), [&](const auto& p) { return p.name == answer.paper; });
+    if (it == papers.end()) return false;
+    paper = static_cast<int>(it - papers.begin());
+    orientation = answer.orientation;
+    return true;
+  }
+};
+
+class ViewerPageSetup : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    form.SetView(&view);
+    ASSERT_TRUE(form.Report().InitializeReportForm(view.Toc1()));
+    BuildReport();
+    // Print and Print Preview go to the PDF file printTo; no dialog of the page view opens.
+    SetPrintDialogHook([this](PrintDialogKind kind, QPrinter& printer, TerHwnd) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(printTo));
+      return kind != PrintDialogKind::PageSetup;
+    });
+  }
+  void TearDown() override {
+    SetPrintDialogHook({});
+    ReportTest::TearDown();
+  }
+  // A cover upright, a section turned and one upright, each on pages of its own, as a
+  // part-load report has them.
+  void BuildReport() {
+    clsReport& r = form.Report();
+    r.CurrentReportID(r.AddReportInfo("PLVReport_for_Turn.rtf", "Custom PLV Reports", 1, false));
+    int32_t n = 0;
+    ASSERT_TRUE(r.BeginNewReport("", 1, n, false));
+    ASSERT_TRUE(r.WriteTextLine("Cover"));
+    ASSERT_TRUE(r.BeginNewReport("CUSTOM PLV FACTORS REPORT", 2, n, true));
+    ASSERT_TRUE(r.WriteTextLine("Factors"));
+    ASSERT_TRUE(r.BeginNewReport("Cooling Duty Profiles", 1, n, true));
+    ASSERT_TRUE(r.WriteTextLine("Duty"));
+  }
+  // The sizes of the pages shown, in points ("612 x 792" a Letter page upright).
+  std::vector<std::string> ShownPages() {
+    std::vector<std::string> sizes;
+    for (const auto& page : TerEditor(view.Toc1())->layout().pages)
+      sizes.push_back(std::to_string(std::lround(page.width / 20.0)) + " x " +
+                      std::to_string(std::lround(page.height / 20.0)));
+    return sizes;
+  }
+  // The page sizes of a PDF, from pdfinfo.
+  static std::vector<std::string> PdfPages(const std::string& pdf) {
+    const std::string info = RunCommand("pdfinfo -f 1 -l 99 '" + pdf + "' 2>&1");
+    std::vector<std::string> sizes;
+    std::istringstream lines(info);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t size = line.find(" size: ");
+      if (line.rfind("Page ", 0) != 0 || size == std::string::npos) continue;
+      sizes.push_back(vb::Trim(line.substr(size + 7, line.find(" pts") - size - 7)));
+    }
+    return sizes;
+  }
+  // The pages Save as PDF, Print (to a PDF file) and Print Preview give.
+  std::vector<std::vector<std::string>> OutputPages(const std::string& name) {
+    view.saveAs = Working(name + "-saved.pdf");
+    form.cmdSaveAsPDF_Click();
+    Keep(view.saveAs);
+    printTo = Working(name + "-printed.pdf");
+    form.mnuFile_Print_Click();
+    printTo = Working(name + "-preview.pdf");
+    form.mnuFile_PrintPreview_Click();
+    return {PdfPages(view.saveAs), PdfPages(Working(name + "-printed.pdf")), PdfPages(Working(name + "-preview.pdf"))};
+  }
+
+  PageSetupView view;
+  frmReport form;
+  std::string printTo;
+};
+
+TEST_F(ViewerPageSetup, TheChosenPaperAndOrientationAreThePagesShownPrintedPreviewedAndSaved) {
+  const std::vector<std::string> own = {"612 x 792", "792 x 612", "612 x 792"};
+  ASSERT_EQ(ShownPages(), own);
+  const struct {
+    const char* name;
+    PageSetupView::Answer answer;
+    std::pair<std::string, int> offered;  // what the dialog opened on
+    std::vector<std::string> pages;
+  } steps[] = {
+      {"cancelled", {"", 2}, {"Letter (8.5 x 11 in)", 0}, own},
+      {"A4 landscape", {"A4 (210 x 297 mm)", 2}, {"Letter (8.5 x 11 in)", 0}, {"842 x 595", "842 x 595", "842 x 595"}},
+      {"Letter portrait",
+       {"Letter (8.5 x 11 in)", 1},
+       {"A4 (210 x 297 mm)", 2},
+       {"612 x 792", "612 x 792", "612 x 792"}},
+      {"cancelled again", {"", 0}, {"Letter (8.5 x 11 in)", 1}, {"612 x 792", "612 x 792", "612 x 792"}},
+      {"as in the report", {"Letter (8.5 x 11 in)", 0}, {"Letter (8.5 x 11 in)", 1}, own},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    view.answer = step.answer;
+    view.offered.clear();
+    form.mnuFile_PageSetup_Click();
+    ASSERT_EQ(view.offered.size(), 1u);
+    EXPECT_EQ(view.offered[0], step.offered);
+    EXPECT_EQ(ShownPages(), step.pages);
+    for (const auto& pages : OutputPages(step.name)) EXPECT_EQ(pages, step.pages);
+  }
+  EXPECT_EQ(form.ChosenPageSetup(), (frmReport::PageSetup{12240, 15840, 0}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ViewerPageSetup, AReportOptionsStepLaysTheNewReportOutOnTheChosenPages) {
+  view.onWait = [this] {
+    // The run's new report, its sections in their own orientations.
+    ASSERT_TRUE(form.Report().InitReportDocument(1, true));
+    BuildReport();
+  };
+  form.mnuEdit_ReportOptions_Click();
+  EXPECT_EQ(ShownPages(), (std::vector<std::string>{"612 x 792", "792 x 612", "612 x 792"}))
+      << "nothing chosen: each section in its own";
+  view.answer = {"A4 (210 x 297 mm)", 2};
+  form.mnuFile_PageSetup_Click();
+  form.mnuEdit_ReportOptions_Click();
+  EXPECT_EQ(ShownPages(), (std::vector<std::string>{"842 x 595", "842 x 595", "842 x 595"}));
+  view.answer = {"A4 (210 x 297 mm)", 0};
+  form.mnuFile_PageSetup_Click();
+  form.mnuEdit_ReportOptions_Click();
+  EXPECT_EQ(ShownPages(), (std::vector<std::string>{"595 x 842", "842 x 595", "595 x 842"}));
 }
 
 }  // namespace

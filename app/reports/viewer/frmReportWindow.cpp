@@ -2,18 +2,30 @@
 #include "app/reports/viewer/frmReportWindow.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "app/calc/frmWait.h"
 #include "app/calc/frmWaitDialog.h"
@@ -22,6 +34,55 @@
 
 namespace {
 constexpr int kZoomStep = 10;
+}
+
+frmPageSetupDialog::frmPageSetupDialog(const std::vector<frmReport::Paper>& papers, int paper, int orientation,
+                                       QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("frmPageSetup"));
+  setWindowTitle(QStringLiteral("Page Setup"));
+  auto* layout = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  paperBox_ = new QComboBox(this);
+  paperBox_->setObjectName(QStringLiteral("cboPaper"));
+  for (const frmReport::Paper& p : papers) paperBox_->addItem(QString::fromStdString(p.name));
+  paperBox_->setCurrentIndex(paper);
+  form->addRow(QStringLiteral("Paper &size:"), paperBox_);
+  layout->addLayout(form);
+
+  auto* group = new QGroupBox(QStringLiteral("Orientation"), this);
+  auto* column = new QVBoxLayout(group);
+  auto* buttons = new QButtonGroup(this);
+  const char* const texts[] = {"&As in the report: each section in its own orientation",
+                               "&Portrait: every page upright", "&Landscape: every page sideways"};
+  for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+    auto* b = new QRadioButton(QString::fromUtf8(texts[i]), group);
+    b->setObjectName(QStringLiteral("optOrientation%1").arg(i));
+    buttons->addButton(b, i);
+    column->addWidget(b);
+    orientations_.push_back(b);
+  }
+  orientations_.at(static_cast<size_t>(std::clamp(orientation, 0, 2)))->setChecked(true);
+  layout->addWidget(group);
+
+  auto* note =
+      new QLabel(QStringLiteral("The pages shown, printed, previewed and saved take this paper and orientation.\n"
+                                "The margins are the report's own."),
+                 this);
+  note->setObjectName(QStringLiteral("lblApplies"));
+  layout->addWidget(note);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(box);
+}
+
+int frmPageSetupDialog::paper() const { return paperBox_->currentIndex(); }
+
+int frmPageSetupDialog::orientation() const {
+  for (size_t i = 0; i < orientations_.size(); ++i)
+    if (orientations_[i]->isChecked()) return static_cast<int>(i);
+  return 0;
 }
 
 frmReportWindow::frmReportWindow(frmReport& form, QWidget* parent) : QDialog(parent), form_(form) {
@@ -182,6 +243,41 @@ std::string frmReportWindow::ShowSaveDialog(const std::string& title, const std:
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
   filterIndex = static_cast<int>(dialog->nameFilters().indexOf(dialog->selectedNameFilter())) + 1;
   return dialog->selectedFiles().first().toStdString();
+}
+
+std::unique_ptr<frmPageSetupDialog> frmReportWindow::PageSetupDialog(const std::vector<frmReport::Paper>& papers,
+                                                                     int paper, int orientation) {
+  return std::make_unique<frmPageSetupDialog>(papers, paper, orientation, this);
+}
+
+bool frmReportWindow::ShowPageSetup(const std::vector<frmReport::Paper>& papers, int& paper, int& orientation) {
+  if (choosePageSetup) return choosePageSetup(papers, paper, orientation);
+  if (papers.empty()) return false;
+  // Tests answer the print commands' dialogs through the page view's hook; this one too, as a
+  // printer's page layout: its paper, and its orientation where they changed it.
+  const frmReport::Paper& offered =
+      papers.at(static_cast<size_t>(std::clamp(paper, 0, static_cast<int>(papers.size()) - 1)));
+  const QPageLayout::Orientation offeredOrientation = orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(QPageLayout(QPageSize(QSizeF(offered.width / 20.0, offered.height / 20.0), QPageSize::Point,
+                                              QString(), QPageSize::FuzzyMatch),
+                                    offeredOrientation, QMarginsF(0, 0, 0, 0)));
+  if (const std::optional<bool> answer =
+          richtext::AskPrintDialogHook(richtext::PrintDialogKind::PageSetup, printer, Toc1())) {
+    if (!*answer) return false;
+    const QSizeF pts = printer.pageLayout().pageSize().size(QPageSize::Point);
+    const int chosen = frmReport::PaperIndex(papers, static_cast<int32_t>(std::lround(pts.width() * 20)),
+                                             static_cast<int32_t>(std::lround(pts.height() * 20)));
+    if (chosen >= 0) paper = chosen;
+    const QPageLayout::Orientation now = printer.pageLayout().orientation();
+    if (now != offeredOrientation) orientation = now == QPageLayout::Landscape ? 2 : 1;
+    return true;
+  }
+  const std::unique_ptr<frmPageSetupDialog> dialog = PageSetupDialog(papers, paper, orientation);
+  if (dialog->exec() != QDialog::Accepted) return false;
+  paper = dialog->paper();
+  orientation = dialog->orientation();
+  return true;
 }
 
 void frmReportWindow::HideWindow() { QDialog::done(QDialog::Accepted); }

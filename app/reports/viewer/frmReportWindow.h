@@ -15,16 +15,36 @@
 #include "app/reports/frmReport.h"
 
 class QAction;
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QToolBar;
 namespace richtext {
 class TocViewer;
 }
+
+// The viewer's page setup dialog: the paper size and the orientation of the pages (as in the
+// report, portrait, landscape). It offers no margins: the report keeps its own.
+class frmPageSetupDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  frmPageSetupDialog(const std::vector<frmReport::Paper>& papers, int paper, int orientation,
+                     QWidget* parent = nullptr);
+  int paper() const;        // index into the papers
+  int orientation() const;  // 0 as in the report, 1 portrait, 2 landscape
+  QComboBox* paperBox() const { return paperBox_; }
+  QRadioButton* orientationButton(int orientation) const { return orientations_.at(static_cast<size_t>(orientation)); }
+
+ private:
+  QComboBox* paperBox_ = nullptr;
+  std::vector<QRadioButton*> orientations_;
+};
 
 class frmReportWindow : public QDialog, public frmReport::View {
   Q_OBJECT
@@ -47,6 +67,7 @@ class frmReportWindow : public QDialog, public frmReport::View {
   void ShowWait(frmWait& wait) override;
   std::string ShowSaveDialog(const std::string& title, const std::vector<std::string>& filters, int& filterIndex,
                              const std::string& fileName) override;
+  bool ShowPageSetup(const std::vector<frmReport::Paper>& papers, int& paper, int& orientation) override;
   void HideWindow() override;
   void ShowHelp(long contextId) override;
 
@@ -56,6 +77,12 @@ class frmReportWindow : public QDialog, public frmReport::View {
                                           int filterIndex, const std::string& fileName);
   // How the save dialog is answered; tests replace it (path, filter index in and out).
   std::function<std::string(const std::string& proposed, int& filterIndex)> chooseSaveFile;
+
+  // The page setup dialog ShowPageSetup shows, on the paper and orientation given.
+  std::unique_ptr<frmPageSetupDialog> PageSetupDialog(const std::vector<frmReport::Paper>& papers, int paper,
+                                                      int orientation);
+  // How the page setup dialog is answered; tests replace it (paper and orientation in and out).
+  std::function<bool(const std::vector<frmReport::Paper>& papers, int& paper, int& orientation)> choosePageSetup;
 
   // The controls, for the window's tests.
   richtext::TocViewer* toc() const { return toc_; }

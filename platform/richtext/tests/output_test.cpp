@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
+#include <QRectF>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
 
+#include <cstdio>
 #include <set>
 #include <sstream>
 
 #include "platform/richtext/picture_image.h"
+#include "platform/richtext/ter_internal.h"
 
 #include "platform/richtext/tests/test_support.h"
 
@@ -105,6 +110,187 @@ TEST_F(Output, PrintAndPreviewGoThroughTheDialogHookAndTurnNothingIntoAWindow) {
   SetPrintDialogHook({});
   EXPECT_EQ(asked, (std::vector<PrintDialogKind>{PrintDialogKind::Print, PrintDialogKind::Preview,
                                                  PrintDialogKind::PageSetup}));
+}
+
+// The page sizes of a PDF, page by page ("612 x 792" for a Letter page upright).
+std::vector<std::string> PdfPageSizes(const std::string& pdf) {
+  const std::string info = RunCommand("pdfinfo -f 1 -l 99 '" + pdf + "' 2>&1");
+  std::vector<std::string> sizes;
+  for (int page = 1;; ++page) {
+    std::string key = std::to_string(page);
+    key = "Page " + std::string(4 - std::min<size_t>(4, key.size()), ' ') + key + " size";
+    const std::string size = Field(info, key);
+    if (size.empty()) return sizes;
+    sizes.push_back(size.substr(0, size.find(" pts")));
+  }
+}
+
+// The box of the first word `word` on a PDF's page (points from the page's top left), from
+// pdftotext -bbox; false when the page has no such word.
+bool WordBox(const std::string& pdf, int page, const std::string& word, QRectF& box) {
+  const std::string p = std::to_string(page);
+  const std::string boxes = RunCommand("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' - 2>&1");
+  const size_t at = boxes.find(">" + word + "<");
+  if (at == std::string::npos) return false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (std::sscanf(boxes.c_str() + boxes.rfind("<word", at), "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"",
+                  &x0, &y0, &x1, &y1) != 4)
+    return false;
+  box = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+  return true;
+}
+
+// A cover upright, a section turned, a section upright: a chosen orientation turns every page
+// so, and going back gives each section its own, after any number of choices.
+TEST_F(Output, APageOrientationTurnsEveryPageAndGivesEachSectionItsOwnBack) {
+  line("Cover");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 2, -1, -1);
+  line("Turned section");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 1, -1, -1);
+  line("Upright section");
+  const std::vector<std::string> own = {"612 x 792", "792 x 612", "612 x 792"};
+  const struct {
+    int32_t orientation;
+    std::vector<std::string> sizes;
+  } steps[] = {
+      {2, {"792 x 612", "792 x 612", "792 x 612"}},
+      {1, {"612 x 792", "612 x 792", "612 x 792"}},
+      {2, {"792 x 612", "792 x 612", "792 x 612"}},
+      {0, own},
+      {0, own},
+      {1, {"612 x 792", "612 x 792", "612 x 792"}},
+      {0, own},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(n) + ": orientation " + std::to_string(step.orientation));
+    ASSERT_TRUE(TerSetPageOrientation(h, step.orientation));
+    EXPECT_EQ(TerGetPageOrientation(h), step.orientation);
+    const std::string pdf = scratch("turned" + std::to_string(n++) + ".pdf");
+    ASSERT_TRUE(SavePdf(h, pdf, "t"));
+    EXPECT_EQ(PdfPageSizes(pdf), step.sizes);
+  }
+  EXPECT_FALSE(TerSetPageOrientation(h, 3));
+  EXPECT_EQ(TerGetPageOrientation(h), 0);
+
+  // Read back from its RTF the document keeps the choice and the sections' own orientations.
+  ASSERT_TRUE(TerSetPageOrientation(h, 2));
+  ASSERT_EQ(TerReloadAsRtf(h), 1);
+  EXPECT_EQ(TerGetPageOrientation(h), 2);
+  ASSERT_TRUE(TerSetPageOrientation(h, 0));
+  ASSERT_TRUE(SavePdf(h, scratch("reloaded.pdf"), "t"));
+  EXPECT_EQ(PdfPageSizes(scratch("reloaded.pdf")), own);
+
+  // A document read from a file is in its own orientations: the choice starts again at 0.
+  ASSERT_TRUE(TerSetPageOrientation(h, 1));
+  const std::string rtf = scratch("upright.rtf");
+  ASSERT_EQ(SaveTerFile(h, rtf), 1);
+  ASSERT_EQ(ReadTerFile(h, rtf), 1);
+  EXPECT_EQ(TerGetPageOrientation(h), 0);
+  ASSERT_TRUE(TerNewDocument(h));
+  EXPECT_EQ(TerGetPageOrientation(h), 0);
+}
+
+// A header's date at a right-aligned stop at the text's right edge stays at the edge of every
+// page as the page turns or takes another paper: on one line with the text before it, ending
+// at the right margin.
+TEST_F(Output, AStopAtTheRightEdgeStaysAtTheEdgeOfEveryPaperAndOrientation) {
+  line("Cover");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 2, -1, -1);
+  line("Body");
+  ASSERT_TRUE(TerPosHdrFtrEx(h, 1, kHdrFtrHeader, 0, false));
+  InsertTerText(h, "Project\t12/12/2026", false);
+  TerSetTab(h, 2, 99999, 0, false);  // the report's way: a stop at the page's width
+  TerPosBodyText(h, 1, 1, false);
+  const struct {
+    int32_t paperWidth, paperHeight;
+    int32_t orientation;
+    double pageWidth;  // of the turned section's page, points
+  } steps[] = {
+      {12240, 15840, 1, 612}, {12240, 15840, 2, 792}, {12240, 15840, 0, 792}, {11900, 16840, 1, 595},
+      {11900, 16840, 0, 842}, {12240, 15840, 1, 612}, {12240, 15840, 0, 792},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(n) + ": orientation " + std::to_string(step.orientation));
+    ASSERT_TRUE(TerSetPaperSize(h, step.paperWidth, step.paperHeight));
+    ASSERT_TRUE(TerSetPageOrientation(h, step.orientation));
+    const std::string pdf = scratch("dated" + std::to_string(n++) + ".pdf");
+    ASSERT_TRUE(SavePdf(h, pdf, "t"));
+    QRectF project, date;
+    ASSERT_TRUE(WordBox(pdf, 2, "Project", project));
+    ASSERT_TRUE(WordBox(pdf, 2, "12/12/2026", date));
+    EXPECT_NEAR(date.top(), project.top(), 1) << "one line";
+    EXPECT_NEAR(date.right(), step.pageWidth - 36, 2) << "at the right margin";
+  }
+}
+
+TEST_F(Output, APaperSizeGoesToEverySectionAndTheSectionsMadeLater) {
+  line("first");
+  TerSectBreak(h, false);
+  TerSetSectOrient(h, 2, false);
+  line("second");
+  int32_t w = 0, ht = 0;
+  ASSERT_TRUE(TerGetPaperSize(h, w, ht));
+  EXPECT_EQ(std::make_pair(w, ht), std::make_pair(12240, 15840));
+  EXPECT_FALSE(TerSetPaperSize(h, 0, 16838));
+  ASSERT_TRUE(TerSetPaperSize(h, 16838, 11906)) << "a sheet given turned is held upright";
+  ASSERT_TRUE(TerGetPaperSize(h, w, ht));
+  EXPECT_EQ(std::make_pair(w, ht), std::make_pair(11906, 16838));
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, -1, -1, -1);
+  line("third");
+  ASSERT_TRUE(SavePdf(h, scratch("a4.pdf"), "t"));
+  EXPECT_EQ(PdfPageSizes(scratch("a4.pdf")), (std::vector<std::string>{"595 x 842", "842 x 595", "842 x 595"}));
+}
+
+// A printer that keeps one paper orientation gets every page on its paper: a page of the other
+// orientation is turned onto it, its top along a long edge of the sheet, none of it cut off.
+TEST_F(Output, PagesOfTheOtherOrientationAreTurnedOntoThePrintersPaper) {
+  line("Upright");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 2, -1, -1);
+  line("Turned");
+  const struct {
+    QPageLayout::Orientation paper;
+    const char* word;  // the page of the other orientation
+  } cases[] = {{QPageLayout::Portrait, "Turned"}, {QPageLayout::Landscape, "Upright"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::string pdf = scratch(std::string(c.word) + ".pdf");
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      writer.setResolution(1200);
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), c.paper, QMarginsF(0, 0, 0, 0)));
+      ASSERT_TRUE(detail::PaintPages(writer, ed().layout(), 0, 1, false));
+    }
+    const std::string expectSize = c.paper == QPageLayout::Portrait ? "612 x 792" : "792 x 612";
+    EXPECT_EQ(PdfPageSizes(pdf), (std::vector<std::string>{expectSize, expectSize}));
+    // The word's box on its page: on the sheet, whole, and along the sheet's short side, as
+    // text turned a quarter runs.
+    QRectF box;
+    ASSERT_TRUE(WordBox(pdf, c.paper == QPageLayout::Portrait ? 2 : 1, c.word, box));
+    const double x0 = box.left(), y0 = box.top(), x1 = box.right(), y1 = box.bottom();
+    const double width = c.paper == QPageLayout::Portrait ? 612 : 792;
+    const double height = c.paper == QPageLayout::Portrait ? 792 : 612;
+    EXPECT_GE(x0, 0);
+    EXPECT_GE(y0, 0);
+    EXPECT_LE(x1, width);
+    EXPECT_LE(y1, height);
+    EXPECT_GT(y1 - y0, x1 - x0) << "the word runs down or up the sheet";
+    // The page's top left corner goes to the sheet's top right (a turned page on upright
+    // paper) or its bottom left (an upright page on turned paper), inside the page's margins.
+    if (c.paper == QPageLayout::Portrait) {
+      EXPECT_GT(x0, width - 72 - 20) << "near the right edge";
+      EXPECT_LT(y0, 72 + 20) << "near the top";
+    } else {
+      EXPECT_LT(x0, 72 + 20) << "near the left edge";
+      EXPECT_GT(y1, height - 72 - 20) << "near the bottom";
+    }
+  }
 }
 
 TEST_F(Output, ControlCharactersBuildParagraphsCellsAndRows) {
