@@ -340,11 +340,14 @@ int FileInfo::DoItQuiet(const std::string& sFile) {
   if (const std::string report = cmdMakeFile_Click(); !report.empty()) {
     std::cout << filesearch::GetFullPath(report) << "\n";
   } else {
-    // Without a report the verdict goes to stdout: what was checked and what failed.
+    // Without a report the verdict goes to stdout: what was checked and what failed, and the
+    // files found that the list gives no CRC for, which were not checked.
     const Verdict v = Result();
     std::cout << v.checked << " files checked, " << v.failed.size() << " failed\n";
     for (const size_t r : v.failed)
       std::cout << "failed: " << grid_[r][kColName] << ": " << grid_[r][kColStatus] << "\n";
+    for (const size_t r : v.unchecked)
+      std::cout << "not checked: " << grid_[r][kColName] << ": " << grid_[r][kColStatus] << "\n";
   }
   if (!listRead || reportFailed_) return kExitListOrReportFailed;
   return CheckResult();

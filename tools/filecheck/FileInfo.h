@@ -87,7 +87,8 @@ class FileInfo {
   // First activation of the window: caption, list, checks, buttons. Later calls do nothing.
   void Form_Activate(const std::string& listFile);
   // The unattended run: list, checks, report file, whose path goes to stdout (when no report
-  // could be written: the number of files checked and the failed ones); returns the exit code.
+  // could be written: the number of files checked, the failed ones and those the list gives no
+  // CRC for); returns the exit code.
   int DoItQuiet(const std::string& sFile);
 
   // 0 when every listed file was found with its CRC, 1 when one was not.

@@ -148,6 +148,22 @@ TEST_F(MakeFileTest, UnwritableFolderFallsBackOrIsReported) {
             "failed: missing.ocx: File Not Found\n"
             "failed: locked.bin: Input/output error\n");
   for (const std::string& reason : reasons) EXPECT_NE(err.find(reason), std::string::npos) << err;
+
+  // A file whose section lost its CRC is neither checked nor failed, and says so.
+  std::string cut = fixture::ReadAll(list);
+  cut.replace(cut.find("CRC=CBF43926\r\nSize=9\r\nVERSION"), 14, "");
+  fixture::WriteFile(list, cut);
+  FileInfo again;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(again.DoItQuiet(list), FileInfo::kExitListOrReportFailed);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "4 files checked, 3 failed\n"
+            "failed: changed.dat: B2288182\n"
+            "failed: missing.ocx: File Not Found\n"
+            "failed: locked.bin: Input/output error\n"
+            "not checked: good.dll: No CRC in the list\n");
+  testing::internal::GetCapturedStderr();
   setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
