@@ -222,16 +222,20 @@ void frmWait::ReleasePlant() { m_Plant.reset(); }
 // ---- controller -------------------------------------------------------------------------
 
 bool frmWait::bCalcController(bool& bInputErrors, bool& bCalcErrors) {
+  // The run reads and writes the scratch folder: it must be this program's alone.
+  if (!modDataIO::bLockDataFolder()) return false;
   bool result = false;
   modpublic::RunGuarded("bCalcController", m_sErrorPrefix, ui::kExclamation,
                         [&] { result = CalcController(bInputErrors, bCalcErrors); });
-  // Results (and ERR.DAT) that another program may have rewritten meanwhile are not results.
-  return result && modDataIO::bLockDataFolder();
+  // Results (and ERR.DAT) that another program may have rewritten meanwhile are not results;
+  // and a scratch file that failed to read may have been that program's doing: the check's
+  // box says so, unless a check during the calculation said it already.
+  if (!modDataIO::DataFolderDisturbance().empty()) return false;
+  const bool folderOurs = modDataIO::bLockDataFolder();
+  return result && folderOurs;
 }
 
 bool frmWait::CalcController(bool& bInputErrors, bool& bCalcErrors) {
-  // The run reads and writes the scratch folder: it must be this program's alone.
-  if (!modDataIO::bLockDataFolder()) return false;
   // The system library index is opened once for the run: every record read joins it, and
   // each record is read from the disk once.
   std::shared_ptr<db::Database> index;

@@ -129,7 +129,9 @@ class frmWait {
   // True when the analysis ran to its end, or when the input check found errors (then
   // bInputErrors is True and nothing was analysed). Like every calculation entry point
   // (bEconomicsController, bPLVAnalysisController) it first holds the scratch folder
-  // (modDataIO::bLockDataFolder): another program's folder is refused with its box.
+  // (modDataIO::bLockDataFolder): another program's folder is refused with its box. It checks
+  // the folder again at the end: a run during which another program used it is false, with
+  // the box naming that program.
   bool bCalcController(bool& bInputErrors, bool& bCalcErrors);
   // The part-load analysis of one system: engine set-up, bins, rating points, graph
   // profiles, CAL.DAT sections A and B and the result check into ERR.DAT.

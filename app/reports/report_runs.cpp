@@ -174,9 +174,10 @@ bool clsReport::PLVAnalysisReports() {
   return AnalysisRun(
       ErrorSource("PLVAnalysisReports"), "PLV Analysis Combined Report", false,
       [this] {
-        if (!modDataIO::bCalcReadPLVData(m_PLVSummary, *m_PLVProfile)) return false;
-        // Weighting factors read while another program used the folder are not stored.
-        if (!modDataIO::bLockDataFolder()) return false;
+        // Weighting factors read while another program used the folder are not stored, and
+        // results that failed to read may have been that program's doing: its box says so.
+        const bool read = modDataIO::bCalcReadPLVData(m_PLVSummary, *m_PLVProfile);
+        if (!modDataIO::bLockDataFolder() || !read) return false;
         // The weighting factors are the calculation's: stored whichever sections are chosen.
         StoreRatingMeans();
         return m_RatingMeansStored = true;

@@ -583,7 +583,7 @@ class IntrudingHost : public ui::RecordingHost {
 };
 
 // Another program takes the scratch folder during the Reports command: in the economics
-// calculation, or in the viewer's run once its report is built. The command fails with a box
+// calculation, in the viewer's calculation, or in the viewer's run once its report is built. The command fails with a box
 // naming that program and the CSV's box giving the cause; the viewer, if it opens, shows no
 // report; the last report and CSV stay as they were. With that program gone, the next Reports
 // command runs whole.
@@ -619,6 +619,12 @@ TEST_F(ReportsCommand, ARunDuringWhichAnotherProgramUsedTheScratchFolderShowsNoR
                 wait.progressBar()->value() == 10;
        },
        0},
+      {"viewer's calculation",
+       [](const frmWaitDialog& wait) {
+         return wait.windowTitle() == QStringLiteral("Generating PLV Analysis Reports") &&
+                wait.actionLabel()->text() == QStringLiteral("Calculating...");
+       },
+       1},
       {"viewer's run, report built",
        [](const frmWaitDialog& wait) {
          return wait.actionLabel()->text() == QStringLiteral("Generating...") && wait.progressBar()->value() == 10;
