@@ -114,9 +114,8 @@ bool FileInfo::LoadCrcFile(const std::string& file) {
   // A section that has lost its file name stands for a file that is never checked; one that
   // has lost its CRC or its Size (the key, as the last section of a list cut inside it has, or
   // its value), for a file that cannot be checked as listed: either way the list cannot be read
-  // whole. The section is
-  // named by its header and line (a nameless one first); every row stays, and the named files
-  // are still checked.
+  // whole. The section is named by its header and line (a nameless one first); every row
+  // stays, and the named files are still checked.
   const auto refuseSection = [&](const crclist::ListedFile& listed, const std::string& lacks) {
     const std::string reason = "Unable to read the whole input file " + file + ": the section [" + listed.section +
                                "] on line " + std::to_string(listed.line) + " " + lacks;
