@@ -82,7 +82,7 @@ std::string FirstLine(const std::string& path) {
 }
 
 std::string LocalTime(std::time_t t) {
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&t, &tm);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
@@ -214,18 +214,18 @@ std::string Who(const Mark& m) {
 
 // A folder this process holds.
 struct Held {
-  int fd = -1;        // the open lock file, which keeps the lock
-  pid_t owner = 0;    // a forked child holds nothing of its parent's
-  std::string folder; // canonical, with "/"
-  std::string mark;   // this program's mark in it
-  std::string born;   // the mark's first time ("<seconds>.<nanoseconds>", the server's clock)
+  int fd = -1;         // the open lock file, which keeps the lock
+  pid_t owner = 0;     // a forked child holds nothing of its parent's
+  std::string folder;  // canonical, with "/"
+  std::string mark;    // this program's mark in it
+  std::string born;    // the mark's first time ("<seconds>.<nanoseconds>", the server's clock)
   std::uint64_t runs = 0;
 };
 
 struct State {
   std::mutex mutex;
   std::optional<Identity> me;
-  std::map<std::string, Held> held;           // canonical folder -> its hold
+  std::map<std::string, Held> held;            // canonical folder -> its hold
   std::map<std::string, std::string> aliases;  // folder as given -> canonical folder
   std::string disturbance;                     // what made the current run fail, if anything
   // The refresh of the marks: a thread of the process that took them. A forked child's copy
@@ -325,8 +325,8 @@ void WriteStamp(const Identity& me, Held& h) {
   scratch.sync = false;
   scratch.followLinks = false;
   const std::string text = Fields(me) + "run=" + std::to_string(h.runs) + "\n";
-  const savefile::SaveResult saved = savefile::SaveLaidOut(h.folder + kStampName, static_cast<std::int64_t>(text.size()),
-                                                           {{0, text}}, scratch);
+  const savefile::SaveResult saved =
+      savefile::SaveLaidOut(h.folder + kStampName, static_cast<std::int64_t>(text.size()), {{0, text}}, scratch);
   if (!saved) vb::Raise(vb::kPathFileAccess, saved.error);
 }
 
@@ -396,13 +396,14 @@ std::string InUseMessage(const Identity& me, const std::string& folder, const Ma
                      ". Only one program at a time can work in it: close the other one and try again. Nothing was "
                      "changed.";
   if (holder["system"] != me.system) {
-    const auto until = static_cast<std::time_t>(holder.time.tv_sec +
-                                                 std::chrono::duration_cast<std::chrono::seconds>(gStale).count());
-    text += "\nIf that program no longer runs (it was ended without closing, or its computer was switched off or "
-            "lost the folder), its mark " +
-            holder.path + " no longer counts from " + LocalTime(until) + ", " +
-            std::to_string(std::chrono::duration_cast<std::chrono::minutes>(gStale).count()) +
-            " minutes after its last sign of life: start Kestrin again then, or delete that file first.";
+    const auto until =
+        static_cast<std::time_t>(holder.time.tv_sec + std::chrono::duration_cast<std::chrono::seconds>(gStale).count());
+    text +=
+        "\nIf that program no longer runs (it was ended without closing, or its computer was switched off or "
+        "lost the folder), its mark " +
+        holder.path + " no longer counts from " + LocalTime(until) + ", " +
+        std::to_string(std::chrono::duration_cast<std::chrono::minutes>(gStale).count()) +
+        " minutes after its last sign of life: start Kestrin again then, or delete that file first.";
   }
   return text;
 }
@@ -451,7 +452,8 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
       if (survey.older) return refuse(InUseMessage(me, dir, *survey.older));
       if (!survey.undecided) break;
       ::unlink(h.mark.c_str());
-      if (attempt == 7) vb::Raise(vb::kPathFileAccess, "Another program keeps starting in " + dir + " at the same moment.");
+      if (attempt == 7)
+        vb::Raise(vb::kPathFileAccess, "Another program keeps starting in " + dir + " at the same moment.");
       const int base = 25 << attempt;
       std::this_thread::sleep_for(milliseconds(base + static_cast<int>(jitter() % static_cast<unsigned>(base))));
     }

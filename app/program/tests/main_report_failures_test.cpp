@@ -583,10 +583,10 @@ class IntrudingHost : public ui::RecordingHost {
 };
 
 // Another program takes the scratch folder during the Reports command: in the economics
-// calculation, in the viewer's calculation, or in the viewer's run once its report is built. The command fails with a box
-// naming that program and the CSV's box giving the cause; the viewer, if it opens, shows no
-// report; the last report and CSV stay as they were. With that program gone, the next Reports
-// command runs whole.
+// calculation, in the viewer's calculation, or in the viewer's run once its report is built.
+// The command fails with a box naming that program and the CSV's box giving the cause; the
+// viewer, if it opens, shows no report; the last report and CSV stay as they were. With that
+// program gone, the next Reports command runs whole.
 TEST_F(ReportsCommand, ARunDuringWhichAnotherProgramUsedTheScratchFolderShowsNoResults) {
   const std::string report = Out(clsReport::PLVReportFileName(gProject.ProjectName));
   gSettings.CSVFilePath = window->csvPath;

@@ -69,8 +69,7 @@ std::string HostName() {
 
 int Marks(const std::string& folder) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    n += e.path().extension() == ".mark" ? 1 : 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".mark" ? 1 : 0;
   return n;
 }
 
@@ -129,8 +128,14 @@ TEST_F(DataFolderMarks, OfTwoProgramsStartingTogetherOneHoldsTheFolder) {
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     Outcome a, b;
-    std::thread first([&] { a = InChild("A", [&] { return bLockDataFolder(folder); }, true, go[0]); });
-    std::thread second([&] { b = InChild("B", [&] { return bLockDataFolder(folder); }, true, go[0]); });
+    std::thread first([&] {
+      a = InChild(
+          "A", [&] { return bLockDataFolder(folder); }, true, go[0]);
+    });
+    std::thread second([&] {
+      b = InChild(
+          "B", [&] { return bLockDataFolder(folder); }, true, go[0]);
+    });
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(write(go[1], "gg", 2), 2);
     first.join();
@@ -139,8 +144,7 @@ TEST_F(DataFolderMarks, OfTwoProgramsStartingTogetherOneHoldsTheFolder) {
     close(go[1]);
     ASSERT_NE(a.ok, b.ok) << a.box << " / " << b.box;
     const Outcome& refused = a.ok ? b : a;
-    EXPECT_EQ(refused.box.rfind("The data folder " + folder + " is in use by another Kestrin program: process ", 0),
-              0u)
+    EXPECT_EQ(refused.box.rfind("The data folder " + folder + " is in use by another Kestrin program: process ", 0), 0u)
         << refused.box;
     EXPECT_EQ(Marks(folder), 1);  // the holder's, left as a killed program leaves it
   }
@@ -150,7 +154,8 @@ TEST_F(DataFolderMarks, OfTwoProgramsStartingTogetherOneHoldsTheFolder) {
 // mark is older than the limit; then the next program takes the folder and removes it.
 TEST_F(DataFolderMarks, AMarkLeftBehindStopsCountingAfterTheLimit) {
   SetDataFolderMarkTimes(1h, 1500ms);
-  const Outcome killed = InChild("B", [this] { return bLockDataFolder(folder_); }, true);
+  const Outcome killed = InChild(
+      "B", [this] { return bLockDataFolder(folder_); }, true);
   ASSERT_TRUE(killed.ok) << killed.box;
   ASSERT_EQ(Marks(folder_), 1);
   EXPECT_FALSE(bLockDataFolder(folder_));
@@ -165,7 +170,8 @@ TEST_F(DataFolderMarks, AMarkLeftBehindStopsCountingAfterTheLimit) {
 // On this computer a program's mark counts while its process lives: a killed one's mark is
 // passed over at once, even where the lock calls are granted to everyone.
 TEST_F(DataFolderMarks, OnThisComputerAKilledProgramsMarkCountsNoLonger) {
-  const Outcome killed = InChild("", [this] { return bLockDataFolder(folder_); }, true);
+  const Outcome killed = InChild(
+      "", [this] { return bLockDataFolder(folder_); }, true);
   ASSERT_TRUE(killed.ok) << killed.box;
   ASSERT_EQ(Marks(folder_), 1);
   EXPECT_TRUE(bLockDataFolder(folder_));
