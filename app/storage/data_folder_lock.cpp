@@ -320,7 +320,6 @@ void WriteMark(const Identity& me, Held& h) {
 // The stamp: this program begins to write the scratch files.
 void WriteStamp(const Identity& me, Held& h) {
   ++h.runs;
-  std::string error;
   savefile::SaveOptions scratch;
   scratch.sync = false;
   scratch.followLinks = false;
