@@ -66,7 +66,15 @@ bool detail::PaintPages(QPagedPaintDevice& device, const Layout& layout, int fir
   if (layout.pages.empty()) return false;
   first = std::clamp(first, 0, static_cast<int>(layout.pages.size()) - 1);
   last = std::clamp(last, first, static_cast<int>(layout.pages.size()) - 1);
-  if (perPageLayout) device.setPageLayout(PageLayoutOf(layout.pages[first]));
+  if (perPageLayout) {
+    device.setPageLayout(PageLayoutOf(layout.pages[first]));
+  } else {
+    // The pages carry the report's margins: they go on the whole sheet, whatever margins the
+    // device was given (a print dialog's), which would shift them and cut them off.
+    QPageLayout sheet = device.pageLayout();
+    sheet.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(sheet);
+  }
   QPainter painter;
   if (!painter.begin(&device)) return false;
   painter.setRenderHint(QPainter::LosslessImageRendering);

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -291,6 +292,69 @@ TEST_F(Output, PagesOfTheOtherOrientationAreTurnedOntoThePrintersPaper) {
       EXPECT_GT(y1, height - 72 - 20) << "near the bottom";
     }
   }
+}
+
+// Margins chosen in the print dialog are not applied: the page is printed whole, with the
+// report's own margins, on the whole sheet, where it is without them, both when printed to a
+// PDF file (each page its own layout) and on a printer's paper.
+TEST_F(Output, MarginsChosenInThePrintDialogNeitherShiftNorCutThePrintedPage) {
+  line("Topleft");
+  const int32_t right = TerCreateParaId(h, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kParaRight);
+  TerAppendTextEx(h, "Rightmost\x15", font, right, 0, 0, false);
+  for (int i = 0; i < 52; ++i) line("Body " + std::to_string(i));
+  line("Bottommost");
+  ASSERT_EQ(TerGetPageCount(h), 1);
+  // What the user's margins in the dialog's properties leave on the printer.
+  const auto dialogMargins = [](QPrinter& p) {
+    p.setFullPage(false);
+    p.setPageMargins(QMarginsF(2, 1.5, 1, 2), QPageLayout::Inch);
+  };
+  std::string printTo;
+  bool margins = false;
+  SetPrintDialogHook([&](PrintDialogKind, QPrinter& p, TerHwnd) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(printTo));
+    if (margins) dialogMargins(p);
+    return true;
+  });
+  const struct {
+    const char* name;
+    bool printer;  // painted as on a printer that keeps one paper layout
+  } routes[] = {{"pdf-file", false}, {"printer-paper", true}};
+  for (const auto& route : routes) {
+    std::map<std::string, QRectF> plain;
+    for (const bool withMargins : {false, true}) {
+      SCOPED_TRACE(std::string(route.name) + (withMargins ? " with the dialog's margins" : ""));
+      margins = withMargins;
+      printTo = scratch(std::string(route.name) + (withMargins ? "-margins.pdf" : ".pdf"));
+      if (route.printer) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printTo));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        if (withMargins) dialogMargins(printer);
+        ASSERT_TRUE(detail::PaintPages(printer, ed().layout(), 0, 0, false));
+      } else {
+        ASSERT_TRUE(TerPrint2(h, true, 0, 0, 1, 1));
+      }
+      EXPECT_EQ(PdfPageSizes(printTo), (std::vector<std::string>{"612 x 792"}));
+      for (const char* word : {"Topleft", "Rightmost", "Bottommost"}) {
+        QRectF box;
+        ASSERT_TRUE(WordBox(printTo, 1, word, box)) << word << " is on the page";
+        EXPECT_GE(box.left(), 0) << word;
+        EXPECT_LE(box.right(), 612) << word;
+        EXPECT_LE(box.bottom(), 792) << word;
+        if (!withMargins) {
+          plain[word] = box;
+          continue;
+        }
+        EXPECT_NEAR(box.left(), plain[word].left(), 0.5) << word << " where the plain print has it";
+        EXPECT_NEAR(box.top(), plain[word].top(), 0.5) << word << " where the plain print has it";
+      }
+    }
+  }
+  SetPrintDialogHook({});
+  EXPECT_EQ(TerGetPageOrientation(h), 0);
 }
 
 TEST_F(Output, ControlCharactersBuildParagraphsCellsAndRows) {
