@@ -148,9 +148,25 @@ void frmReport::ApplyPageSetup() {
   TerSetPageOrientation(h, m_PageSetup->orientation);
 }
 
+std::optional<frmReport::PageSetup> frmReport::PagesLaidOut() const {
+  const TerHwnd h = m_Report->TerHwnd();
+  PageSetup now;
+  if (!TerGetPaperSize(h, now.paperWidth, now.paperHeight)) return std::nullopt;
+  now.orientation = TerGetPageOrientation(h);
+  return now;
+}
+
+void frmReport::KeepPrintDialogChoice(const std::optional<PageSetup>& before) {
+  const std::optional<PageSetup> now = PagesLaidOut();
+  if (now && now != before) m_PageSetup = now;
+}
+
 void frmReport::mnuFile_PrintSetup_Click() {
-  modpublic::RunGuarded("frmReport.mnuFile_PrintSetup_Click()", "", ui::kExclamation,
-                        [&] { TocCommand(kCmdPrintSetup); });
+  modpublic::RunGuarded("frmReport.mnuFile_PrintSetup_Click()", "", ui::kExclamation, [&] {
+    const std::optional<PageSetup> before = PagesLaidOut();
+    TocCommand(kCmdPrintSetup);
+    KeepPrintDialogChoice(before);
+  });
 }
 
 void frmReport::mnuFile_PrintPreview_Click() {
@@ -251,7 +267,9 @@ void frmReport::PrintReport(bool dialog) {
     if (!HasReport()) return;
     const TerHwnd h = m_Report->TerHwnd();
     DeselectTerText(h, false);
+    const std::optional<PageSetup> before = PagesLaidOut();
     const bool printed = dialog ? TerPrint2(h, true, 0, 0, 1, 1) : TerPrint2(h, false, -1, 0, 1, 1);
+    KeepPrintDialogChoice(before);
     TerRepaginate(h, false);
     const std::string why = printed ? std::string() : TerLastPrintError(h);
     if (!why.empty()) ui::host().messageBox(PrintFailedMessage(why), ui::kExclamation, "");

@@ -68,8 +68,9 @@ class frmReport {
   static constexpr int kZoomMin = 20;
   static constexpr int kZoomMax = 200;
 
-  // What File > Page Setup chose: the paper of every page and its orientation (0 each
-  // section's own, 1 portrait, 2 landscape). The margins stay the report's own.
+  // What File > Page Setup chose, or a print dialog (Print, Print Setup) accepted with another
+  // paper or orientation: the paper of every page and its orientation (0 each section's own,
+  // 1 portrait, 2 landscape). The margins stay the report's own.
   struct PageSetup {
     int32_t paperWidth = 0;
     int32_t paperHeight = 0;
@@ -95,8 +96,8 @@ class frmReport {
   // Whether the last report options step ended in the run's own saved report (not cancelled,
   // no input or calculation errors, the combined report saved, no section failed).
   bool RunSucceeded() const { return m_RunSucceeded; }
-  // What the page setup chose, none before it was first accepted. The report options step
-  // lays each new report out so as well.
+  // What the page setup (or a print dialog's paper or orientation) chose, none before one
+  // was first accepted. The report options step lays each new report out so as well.
   const std::optional<PageSetup>& ChosenPageSetup() const { return m_PageSetup; }
   // Whether the last report options step gave the part-load weighting factors and ECWTs
   // (stored in gProject, what the summary CSV exports); when it did not, what stopped them.
@@ -184,6 +185,12 @@ class frmReport {
   void TocCommand(int command);
   // Lays the document out on the chosen page setup, if one was chosen.
   void ApplyPageSetup();
+  // The paper and orientation the document is laid out on now; none without a section.
+  std::optional<PageSetup> PagesLaidOut() const;
+  // After a print command: a print dialog (Print, Print Setup) accepted with another paper or
+  // orientation laid the document out so, which is then the page setup's choice, kept for
+  // each new report as File > Page Setup's is.
+  void KeepPrintDialogChoice(const std::optional<PageSetup>& before);
   // Writes the report document as "pdf" or else RTF; "" when written, else why it was not.
   std::string WriteReport(const std::string& path, const std::string& format);
   // The sub-reports the document holds: those of the report list that start on a page of it.

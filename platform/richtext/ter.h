@@ -326,7 +326,11 @@ int32_t TerGetPageOrientation(TerHwnd h);
 // Printing. With the dialog, the print dialog is shown first (through the dialog hook).
 // Pages go to the printer in their own orientation when it supports per-page layout,
 // otherwise landscape pages are turned onto portrait paper.
-// The dialogs open on the document's paper. False when cancelled or failed; after a failure
+// The dialogs open on the document's paper and its first page's orientation. A paper or an
+// orientation the print dialog (or the print setup, kCmdPrintSetup) is accepted with, other
+// than what it showed, is the document's from then on, as TerSetPaperSize and
+// TerSetPageOrientation (1 or 2) make it; its margins are not applied: every page keeps its
+// own, painted on the whole sheet. False when cancelled or failed; after a failure
 // TerLastPrintError says why ("" after success or cancel) and the next attempt starts with a
 // fresh printer, so one failure never blocks the next print.
 bool TerPrint2(TerHwnd h, bool dialog, int32_t reserved1, int32_t reserved2, int32_t reserved3, int32_t reserved4);

@@ -13,8 +13,9 @@ namespace richtext::detail {
 // Print commands of an editor (page setup, print setup, preview); false when not run.
 bool RunPrintCommand(TerHwnd h, Editor& e, int command);
 // Paints pages [first, last] (0-based) of a layout on a device: with per-page layout each in
-// its own size and orientation, otherwise onto the device's paper, turned where the page's
-// orientation is not the paper's. False when nothing could be painted.
+// its own size and orientation, otherwise onto the device's whole sheet (whatever margins it
+// was given), turned where the page's orientation is not the paper's. False when nothing
+// could be painted.
 bool PaintPages(QPagedPaintDevice& device, const Layout& layout, int first, int last, bool perPageLayout);
 // Forgets the printer settings kept for a handle.
 void ReleasePrinter(TerHwnd h);

@@ -12,8 +12,11 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 
 #include "platform/richtext/ter.h"
@@ -66,7 +69,15 @@ bool detail::PaintPages(QPagedPaintDevice& device, const Layout& layout, int fir
   if (layout.pages.empty()) return false;
   first = std::clamp(first, 0, static_cast<int>(layout.pages.size()) - 1);
   last = std::clamp(last, first, static_cast<int>(layout.pages.size()) - 1);
-  if (perPageLayout) device.setPageLayout(PageLayoutOf(layout.pages[first]));
+  if (perPageLayout) {
+    device.setPageLayout(PageLayoutOf(layout.pages[first]));
+  } else {
+    // The pages carry the report's margins: they go on the whole sheet, whatever margins the
+    // device was given (a print dialog's), which would shift them and cut them off.
+    QPageLayout sheet = device.pageLayout();
+    sheet.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(sheet);
+  }
   QPainter painter;
   if (!painter.begin(&device)) return false;
   painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -225,6 +236,35 @@ void OfferDocumentPaper(QPrinter& printer, Editor& e) {
       QPageLayout(size, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
+// The paper or orientation the print dialog (Print, Print Setup) was accepted with, where it
+// is not what the dialog showed on opening, becomes the document's page setup as
+// TerSetPaperSize and TerSetPageOrientation make it: that paper for every section, every page
+// in that orientation. An untouched dialog changes nothing: it shows the orientation `offered`
+// and, for a PDF file, the paper `offered`; for a printer, Qt's dialog shows that printer's
+// own default paper. The dialog's margins are not applied (PaintPages): the pages keep the
+// report's.
+void TakeDialogPageSetup(TerHwnd h, const QPrinter& printer, const QPageLayout& offered) {
+  const QPageLayout chosen = printer.pageLayout();
+  QPageSize shown = offered.pageSize();
+  if (printer.outputFormat() == QPrinter::NativeFormat) {
+    const QPageSize printerPaper = QPrinterInfo(printer).defaultPageSize();
+    if (printerPaper.isValid()) shown = printerPaper;
+  }
+  // Twips of the sheet held upright.
+  const auto upright = [](const QPageSize& size) {
+    const QSizeF pts = size.size(QPageSize::Point);
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20)),
+                                       static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20)));
+  };
+  const auto [width, height] = upright(chosen.pageSize());
+  const auto [shownWidth, shownHeight] = upright(shown);
+  constexpr int32_t kPoint = 20;
+  if (std::abs(width - shownWidth) > kPoint || std::abs(height - shownHeight) > kPoint)
+    TerSetPaperSize(h, width, height);
+  if (chosen.orientation() != offered.orientation())
+    TerSetPageOrientation(h, chosen.orientation() == QPageLayout::Landscape ? 2 : 1);
+}
+
 // After a section's sheet or orientation changed from a text width of `before`: a
 // right-aligned stop at the right edge of the text (where the report's headers and footers put
 // the date and the page number) moves to the new edge, so that nothing wraps on a narrower
@@ -324,9 +364,13 @@ bool detail::RunPrintCommand(TerHwnd h, Editor& e, int command) {
       return TerSetPaperSize(h, static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20)),
                              static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20)));
     }
-    case kCmdPrintSetup:
+    case kCmdPrintSetup: {
       OfferDocumentPaper(printer, e);
-      return AskUser(PrintDialogKind::PrintSetup, printer, h);
+      const QPageLayout offered = printer.pageLayout();
+      if (!AskUser(PrintDialogKind::PrintSetup, printer, h)) return false;
+      TakeDialogPageSetup(h, printer, offered);
+      return true;
+    }
     case kCmdPrintPreview: {
       if (DialogHook()) return DialogHook()(PrintDialogKind::Preview, printer, h) && PrintTo(printer, e);
       QPrintPreviewDialog dlg(&printer);
@@ -350,7 +394,11 @@ bool TerPrint2(TerHwnd h, bool dialog, int32_t, int32_t, int32_t, int32_t) {
   if (!e) return false;
   QPrinter& printer = PrinterOf(h);
   OfferDocumentPaper(printer, *e);
-  if (dialog && !AskUser(PrintDialogKind::Print, printer, h)) return false;  // cancelled
+  if (dialog) {
+    const QPageLayout offered = printer.pageLayout();
+    if (!AskUser(PrintDialogKind::Print, printer, h)) return false;  // cancelled
+    TakeDialogPageSetup(h, printer, offered);
+  }
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   std::string error;
   if (pdf && printer.outputFileName().isEmpty()) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "app/reports/frmReport.h"
@@ -399,6 +400,96 @@ TEST_F(ViewerPageSetup, AReportOptionsStepLaysTheNewReportOutOnTheChosenPages) {
   form.mnuFile_PageSetup_Click();
   form.mnuEdit_ReportOptions_Click();
   EXPECT_EQ(ShownPages(), (std::vector<std::string>{"595 x 842", "842 x 595", "595 x 842"}));
+}
+
+// A paper or an orientation chosen in the print dialog of Print, or of Print Setup before the
+// toolbar's print, other than the one it showed, is the print's, the pages' shown and saved,
+// and the page setup's choice that each new report of the report options step is laid out on.
+// An untouched or cancelled dialog changes nothing.
+TEST_F(ViewerPageSetup, APaperOrOrientationChosenInThePrintDialogIsKeptAsThePageSetup) {
+  view.onWait = [this] {
+    ASSERT_TRUE(form.Report().InitReportDocument(1, true));
+    BuildReport();
+  };
+  enum Dialog { kPrint, kPrintSetup };
+  const std::vector<std::string> own = {"612 x 792", "792 x 612", "612 x 792"}, none;
+  const std::function<void(QPrinter&)> landscape = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
+  const std::function<void(QPrinter&)> portrait = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Portrait); };
+  const std::function<void(QPrinter&)> a4 = [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A4)); };
+  const std::function<void(QPrinter&)> letter = [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::Letter)); };
+  const std::function<void(QPrinter&)> nothing = [](QPrinter&) {};
+  const struct {
+    const char* name;
+    Dialog dialog;
+    std::function<void(QPrinter&)> change;
+    bool accept;
+    std::vector<std::string> printed, pages;  // the print's; shown and saved, also after a new report
+    std::optional<frmReport::PageSetup> chosen;
+  } steps[] = {
+      {"print cancelled", kPrint, landscape, false, none, own, std::nullopt},
+      {"print untouched", kPrint, nothing, true, own, own, std::nullopt},
+      {"print setup untouched", kPrintSetup, nothing, true, own, own, std::nullopt},
+      {"print turned",
+       kPrint,
+       landscape,
+       true,
+       {"792 x 612", "792 x 612", "792 x 612"},
+       {"792 x 612", "792 x 612", "792 x 612"},
+       frmReport::PageSetup{12240, 15840, 2}},
+      {"print setup on A4",
+       kPrintSetup,
+       a4,
+       true,
+       {"842 x 595", "842 x 595", "842 x 595"},
+       {"842 x 595", "842 x 595", "842 x 595"},
+       frmReport::PageSetup{11900, 16840, 2}},
+      {"print setup cancelled",
+       kPrintSetup,
+       letter,
+       false,
+       {"842 x 595", "842 x 595", "842 x 595"},
+       {"842 x 595", "842 x 595", "842 x 595"},
+       frmReport::PageSetup{11900, 16840, 2}},
+      {"print upright",
+       kPrint,
+       portrait,
+       true,
+       {"595 x 842", "595 x 842", "595 x 842"},
+       {"595 x 842", "595 x 842", "595 x 842"},
+       frmReport::PageSetup{11900, 16840, 1}},
+  };
+  const std::function<void(QPrinter&)>* change = &nothing;
+  bool accept = true;
+  SetPrintDialogHook([&](PrintDialogKind, QPrinter& printer, TerHwnd) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(printTo));
+    (*change)(printer);
+    return accept;
+  });
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    change = &step.change;
+    accept = step.accept;
+    std::string name = step.name;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    printTo = Working(name + "-printed.pdf");
+    if (step.dialog == kPrint) {
+      form.mnuFile_Print_Click();
+    } else {
+      form.mnuFile_PrintSetup_Click();
+      form.Toolbar1_ButtonClick("cmdPrint");
+    }
+    Keep(printTo);
+    EXPECT_EQ(PdfPages(printTo), step.printed);
+    EXPECT_EQ(ShownPages(), step.pages);
+    view.saveAs = Working(name + "-saved.pdf");
+    form.cmdSaveAsPDF_Click();
+    EXPECT_EQ(PdfPages(view.saveAs), step.pages);
+    EXPECT_EQ(form.ChosenPageSetup(), step.chosen);
+    form.mnuEdit_ReportOptions_Click();
+    EXPECT_EQ(ShownPages(), step.pages) << "the next report";
+  }
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace

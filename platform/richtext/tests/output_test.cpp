@@ -10,8 +10,11 @@
 #include <QTextLayout>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/richtext/picture_image.h"
 #include "platform/richtext/ter_internal.h"
@@ -291,6 +294,164 @@ TEST_F(Output, PagesOfTheOtherOrientationAreTurnedOntoThePrintersPaper) {
       EXPECT_GT(y1, height - 72 - 20) << "near the bottom";
     }
   }
+}
+
+// A paper or an orientation chosen in the print dialog (Print, or Print Setup before a print
+// without the dialog), other than the one it showed, is the print's and the document's from
+// then on: every page in that orientation, that paper. An untouched or cancelled dialog
+// changes nothing.
+TEST_F(Output, APaperOrOrientationChosenInThePrintDialogIsThePrintsAndTheDocuments) {
+  line("Cover");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 2, -1, -1);
+  line("Turned");
+  TerSectBreak(h, false);
+  TerSetSect2(h, -1, -1, 1, 1, -1, -1);
+  line("Upright");
+  const std::vector<std::string> own = {"612 x 792", "792 x 612", "612 x 792"};
+  const std::vector<std::string> none;
+  const auto landscape = [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); };
+  const auto a4 = [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A4)); };
+  const auto nothing = [](QPrinter&) {};
+  const struct {
+    const char* name;
+    PrintDialogKind dialog;
+    std::function<void(QPrinter&)> change;
+    bool accept;
+    std::vector<std::string> printed, saved;
+    int32_t orientation, width, height;  // the document's afterwards
+  } cases[] = {
+      {"orientation",
+       PrintDialogKind::Print,
+       landscape,
+       true,
+       {"792 x 612", "792 x 612", "792 x 612"},
+       {"792 x 612", "792 x 612", "792 x 612"},
+       2,
+       12240,
+       15840},
+      {"paper",
+       PrintDialogKind::Print,
+       a4,
+       true,
+       {"595 x 842", "842 x 595", "595 x 842"},
+       {"595 x 842", "842 x 595", "595 x 842"},
+       0,
+       11900,
+       16840},
+      {"both in print setup",
+       PrintDialogKind::PrintSetup,
+       [&](QPrinter& p) {
+         a4(p);
+         landscape(p);
+       },
+       true,
+       {"842 x 595", "842 x 595", "842 x 595"},
+       {"842 x 595", "842 x 595", "842 x 595"},
+       2,
+       11900,
+       16840},
+      {"nothing", PrintDialogKind::Print, nothing, true, own, own, 0, 12240, 15840},
+      {"nothing in print setup", PrintDialogKind::PrintSetup, nothing, true, own, own, 0, 12240, 15840},
+      {"cancelled", PrintDialogKind::Print, landscape, false, none, own, 0, 12240, 15840},
+      {"print setup cancelled", PrintDialogKind::PrintSetup, a4, false, own, own, 0, 12240, 15840},
+  };
+  std::string printTo;
+  const std::function<void(QPrinter&)>* change = nullptr;
+  bool accept = true;
+  SetPrintDialogHook([&](PrintDialogKind, QPrinter& p, TerHwnd) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(printTo));
+    (*change)(p);
+    return accept;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(TerSetPaperSize(h, 12240, 15840));
+    ASSERT_TRUE(TerSetPageOrientation(h, 0));
+    printTo = scratch(std::string(c.name) + "-printed.pdf");
+    change = &c.change;
+    accept = c.accept;
+    if (c.dialog == PrintDialogKind::Print) {
+      EXPECT_EQ(TerPrint2(h, true, 0, 0, 1, 1), c.accept);
+    } else {
+      EXPECT_EQ(TerCommand(h, kCmdPrintSetup), c.accept);
+      // The toolbar's print, without the dialog, on the printer set up.
+      EXPECT_TRUE(TerPrint2(h, false, -1, 0, 1, 1));
+    }
+    EXPECT_EQ(PdfPageSizes(printTo), c.printed);
+    const std::string saved = scratch(std::string(c.name) + "-saved.pdf");
+    ASSERT_TRUE(SavePdf(h, saved, "t"));
+    EXPECT_EQ(PdfPageSizes(saved), c.saved);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(TerGetPaperSize(h, width, height));
+    EXPECT_EQ(std::make_tuple(TerGetPageOrientation(h), width, height),
+              std::make_tuple(c.orientation, c.width, c.height));
+  }
+  SetPrintDialogHook({});
+}
+
+// Margins chosen in the print dialog are not applied: the page is printed whole, with the
+// report's own margins, on the whole sheet, where it is without them, both when printed to a
+// PDF file (each page its own layout) and on a printer's paper.
+TEST_F(Output, MarginsChosenInThePrintDialogNeitherShiftNorCutThePrintedPage) {
+  line("Topleft");
+  const int32_t right = TerCreateParaId(h, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kParaRight);
+  TerAppendTextEx(h, "Rightmost\x15", font, right, 0, 0, false);
+  for (int i = 0; i < 52; ++i) line("Body " + std::to_string(i));
+  line("Bottommost");
+  ASSERT_EQ(TerGetPageCount(h), 1);
+  // What the user's margins in the dialog's properties leave on the printer.
+  const auto dialogMargins = [](QPrinter& p) {
+    p.setFullPage(false);
+    p.setPageMargins(QMarginsF(2, 1.5, 1, 2), QPageLayout::Inch);
+  };
+  std::string printTo;
+  bool margins = false;
+  SetPrintDialogHook([&](PrintDialogKind, QPrinter& p, TerHwnd) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(printTo));
+    if (margins) dialogMargins(p);
+    return true;
+  });
+  const struct {
+    const char* name;
+    bool printer;  // painted as on a printer that keeps one paper layout
+  } routes[] = {{"pdf-file", false}, {"printer-paper", true}};
+  for (const auto& route : routes) {
+    std::map<std::string, QRectF> plain;
+    for (const bool withMargins : {false, true}) {
+      SCOPED_TRACE(std::string(route.name) + (withMargins ? " with the dialog's margins" : ""));
+      margins = withMargins;
+      printTo = scratch(std::string(route.name) + (withMargins ? "-margins.pdf" : ".pdf"));
+      if (route.printer) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printTo));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        if (withMargins) dialogMargins(printer);
+        ASSERT_TRUE(detail::PaintPages(printer, ed().layout(), 0, 0, false));
+      } else {
+        ASSERT_TRUE(TerPrint2(h, true, 0, 0, 1, 1));
+      }
+      EXPECT_EQ(PdfPageSizes(printTo), (std::vector<std::string>{"612 x 792"}));
+      for (const char* word : {"Topleft", "Rightmost", "Bottommost"}) {
+        QRectF box;
+        ASSERT_TRUE(WordBox(printTo, 1, word, box)) << word << " is on the page";
+        EXPECT_GE(box.left(), 0) << word;
+        EXPECT_LE(box.right(), 612) << word;
+        EXPECT_LE(box.bottom(), 792) << word;
+        if (!withMargins) {
+          plain[word] = box;
+          continue;
+        }
+        EXPECT_NEAR(box.left(), plain[word].left(), 0.5) << word << " where the plain print has it";
+        EXPECT_NEAR(box.top(), plain[word].top(), 0.5) << word << " where the plain print has it";
+      }
+    }
+  }
+  SetPrintDialogHook({});
+  EXPECT_EQ(TerGetPageOrientation(h), 0);
 }
 
 TEST_F(Output, ControlCharactersBuildParagraphsCellsAndRows) {
