@@ -44,8 +44,8 @@ namespace {
 // (or HOME, when XDG_DATA_HOME is not in use) to a folder outside it; unsetting XDG_DATA_HOME
 // is offered only where the default folder it falls back on lies outside.
 std::string DataFolderAdvice(const std::string& programFolder) {
-  if (modDataIO::XdgDataHome().empty()) return "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder.";
-  const std::string fallback = modDataIO::DefaultDataHome();
+  if (savefile::XdgDataHome().empty()) return "Set XDG_DATA_HOME (or HOME) to a folder outside the program folder.";
+  const std::string fallback = savefile::DefaultDataHome();
   if (savefile::FolderWithin(fallback + "/Kestrin/", programFolder))
     return "Set XDG_DATA_HOME to a folder outside the program folder.";
   return "Set XDG_DATA_HOME to a folder outside the program folder, or unset it to use " + fallback + ".";
@@ -75,7 +75,7 @@ StartResult StartUp(const std::string& commandLine) {
         // "File exists" its creation would fail with.
         const std::string dataFolder = modDataIO::GetAppDataFolder();
         const std::string programFolder = frmMain::ProgramFolder();
-        const modDataIO::DanglingLink dangling = modDataIO::FindDanglingLink(dataFolder);
+        const savefile::DanglingLink dangling = savefile::FindDanglingLink(dataFolder);
         const std::string missing = dangling.link.empty()
                                         ? std::string()
                                         : "The per-user data folder " + dataFolder +

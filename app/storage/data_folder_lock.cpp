@@ -219,7 +219,6 @@ struct Held {
   std::string folder;  // canonical, with "/"
   std::string mark;    // this program's mark in it
   std::string born;    // the mark's first time ("<seconds>.<nanoseconds>", the server's clock)
-  std::uint64_t runs = 0;
 };
 
 struct State {
@@ -318,12 +317,11 @@ void WriteMark(const Identity& me, Held& h) {
 }
 
 // The stamp: this program begins to write the scratch files.
-void WriteStamp(const Identity& me, Held& h) {
-  ++h.runs;
+void WriteStamp(const Identity& me, const Held& h) {
   savefile::SaveOptions scratch;
   scratch.sync = false;
   scratch.followLinks = false;
-  const std::string text = Fields(me) + "run=" + std::to_string(h.runs) + "\n";
+  const std::string text = Fields(me);
   const savefile::SaveResult saved =
       savefile::SaveLaidOut(h.folder + kStampName, static_cast<std::int64_t>(text.size()), {{0, text}}, scratch);
   if (!saved) vb::Raise(vb::kPathFileAccess, saved.error);
@@ -483,7 +481,6 @@ bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string
     return false;
   }
   if (runStart) {
-    s.disturbance.clear();
     WriteStamp(me, h);
     return true;
   }
@@ -503,6 +500,8 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
     dir = folder.Resolve();
     State& s = S();
     std::lock_guard<std::mutex> guard(s.mutex);
+    // A run that begins has not been disturbed (yet).
+    if (runStart) s.disturbance.clear();
     std::string key;
     if (const auto alias = s.aliases.find(dir); alias != s.aliases.end()) key = alias->second;
     auto held = s.held.find(key);

@@ -40,13 +40,7 @@ std::string GetUserProfileFolder() {
   return home.empty() ? home : WithSlash(home);
 }
 
-std::string XdgDataHome() { return savefile::XdgDataHome(); }
-
-std::string DefaultDataHome() { return savefile::DefaultDataHome(); }
-
 std::string GetAppDataFolder() { return savefile::UserDataFolder().folder; }
-
-DanglingLink FindDanglingLink(const std::string& folder) { return savefile::FindDanglingLink(folder); }
 
 std::string GetTempFolder() { return GetAppDataFolder() + "Temp/"; }
 

@@ -25,7 +25,6 @@
 #include "app/storage/result_records.h"
 #include "app/storage/scratch_records.h"
 #include "libs/vb/vbarray.h"
-#include "platform/savefile/user_folder.h"
 
 namespace pugi {
 class xml_node;
@@ -65,16 +64,6 @@ std::string GetAppFolder();  // the folder of the running executable
 // The per-user data folder, $XDG_DATA_HOME/Kestrin/ (default ~/.local/share/Kestrin/, in the
 // home folder of GetUserProfileFolder()): savefile::UserDataFolder, which veritor shares.
 std::string GetAppDataFolder();
-// XDG_DATA_HOME as the per-user data folder takes it: "" when it is unset, empty or relative,
-// where DefaultDataHome() is used instead. These two do not end with "/".
-std::string XdgDataHome();
-std::string DefaultDataHome();  // ~/.local/share
-// A link on the way to a folder that points to nothing (savefile::FindDanglingLink): the first
-// link of the folder's path whose target, after every further link, does not exist, and that
-// target; a ".." after a link applies to the link's target, as the system takes it. Creating the
-// folder would fail on it with "File exists". Both empty when there is none.
-using DanglingLink = savefile::DanglingLink;
-DanglingLink FindDanglingLink(const std::string& folder);
 // The home folder: HOME, or where HOME is unset or empty, the account's home folder in the
 // user database; "" where there is none. Whether it can be used, and why not, is
 // savefile::UserHomeFolder's to say: the start-up refuses to run without one.

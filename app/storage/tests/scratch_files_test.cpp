@@ -135,7 +135,7 @@ TEST_F(ScratchFiles, ADanglingLinkIsFoundWhereTheSystemMeetsIt) {
       {dir_ + "dl2/Kestrin/", "", ""},
   };
   for (const auto& c : cases) {
-    const DanglingLink found = FindDanglingLink(c.folder);
+    const savefile::DanglingLink found = savefile::FindDanglingLink(c.folder);
     EXPECT_EQ(found.link, c.link) << c.folder;
     EXPECT_EQ(found.target, c.target) << c.folder;
   }
