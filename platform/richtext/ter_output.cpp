@@ -2,7 +2,6 @@
 // through QPrinter, and the print dialogs.
 #include <QBuffer>
 #include <QDateTime>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -126,12 +125,10 @@ bool AskUser(PrintDialogKind kind, QPrinter& printer, TerHwnd h) {
       QPrintDialog dlg(&printer);
       return dlg.exec() == QDialog::Accepted;
     }
-    case PrintDialogKind::PageSetup: {
-      QPageSetupDialog dlg(&printer);
-      return dlg.exec() == QDialog::Accepted;
-    }
     case PrintDialogKind::Preview:
       return true;
+    case PrintDialogKind::PageSetup:  // the viewer's own dialog, which asks the hook itself
+      return false;
   }
   return false;
 }
@@ -357,13 +354,6 @@ void detail::ReleasePrinter(TerHwnd h) {
 bool detail::RunPrintCommand(TerHwnd h, Editor& e, int command) {
   QPrinter& printer = PrinterOf(h);
   switch (command) {
-    case kCmdPageSetup: {
-      OfferDocumentPaper(printer, e);
-      if (!AskUser(PrintDialogKind::PageSetup, printer, h)) return false;
-      const QSizeF pts = printer.pageLayout().pageSize().size(QPageSize::Point);
-      return TerSetPaperSize(h, static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20)),
-                             static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20)));
-    }
     case kCmdPrintSetup: {
       OfferDocumentPaper(printer, e);
       const QPageLayout offered = printer.pageLayout();
