@@ -265,7 +265,8 @@ void TakeDialogPageSetup(TerHwnd h, const QPrinter& printer, const QPageLayout& 
 // After a section's sheet or orientation changed from a text width of `before`: a
 // right-aligned stop at the right edge of the text (where the report's headers and footers put
 // the date and the page number) moves to the new edge, so that nothing wraps on a narrower
-// page or stops short on a wider one.
+// page or stops short on a wider one; a frame of a header or footer centred on the text (the
+// report's footer logo) stays centred on it.
 void KeepStopsAtTheEdge(Section& section, int32_t before) {
   const int32_t after = section.fmt.textWidth();
   if (after == before) return;
@@ -280,9 +281,18 @@ void KeepStopsAtTheEdge(Section& section, int32_t before) {
       std::sort(p.fmt.tabs.begin(), p.fmt.tabs.end(),
                 [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
   };
+  // Centred as the report centres it, (width - frame) / 2 truncated, so that going back to
+  // the first sheet gives the same place again.
+  const auto keepCentred = [&](Frame& f) {
+    const int32_t width = f.picture && f.width == 0 ? f.picture->width : f.width;
+    if (std::abs(2 * f.x + width - before) <= 1) f.x = (after - width) / 2;
+  };
   for (auto* hf : {&section.fmt.header, &section.fmt.footer})
     if (*hf)
-      for (Paragraph& p : (*hf)->paragraphs) keepAtEdge(p);
+      for (Paragraph& p : (*hf)->paragraphs) {
+        keepAtEdge(p);
+        for (Frame& f : p.frames) keepCentred(f);
+      }
   // Body paragraphs span the text only in one column; cell paragraphs never do.
   if (section.fmt.columns > 1) return;
   for (Block& b : section.blocks)
