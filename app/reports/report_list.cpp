@@ -39,6 +39,7 @@ bool clsReport::LoadReportFile(int32_t reportID) {
                          ErrorSource("LoadReportFile"));
     return false;
   }
+  m_CoverSpacers.reset();  // a file's cover is left as it was saved
   if (!InitReportDocument(1, false)) return false;
   m_CurrentReportID = reportID;
   ShowLoadedReport();
