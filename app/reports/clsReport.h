@@ -343,6 +343,10 @@ class clsReport : public frmWait::ReportClassInterface {
   // on the report's own Letter page); a page setup calls it after changing the pages. Nothing
   // happens to a document without a standard cover or whose cover was changed since.
   void FitCoverToPage();
+  // After the document was read back from the report's file: when the cover this object wrote
+  // is the standard one, finds its spacers again in the document as read, for FitCoverToPage.
+  // A user's own cover file, or a cover whose spacers are no longer as written, is left as it is.
+  void FindCoverSpacers();
   bool GenerateSummaryOfConceptsTable();
 
   // ---- error report ----

@@ -70,6 +70,31 @@ bool FitsOnePage(const SectionFormat& fmt, std::vector<Block> blocks) {
   return Paginate(d).pages.size() == 1;
 }
 
+// Where the two spacers of a standard cover end in a section as StdRptCoverPage writes it,
+// and their length: after the logo's paragraph and before the section's first page break, the
+// only runs of more than one blank line are the two spacers, each of the length written with
+// either logo, the first before the project's name and the second before the preparer's table.
+std::optional<std::pair<std::array<size_t, 2>, int>> StandardCoverSpacers(const Section& section) {
+  const std::vector<Block>& blocks = section.blocks;
+  const auto pageBreak =
+      std::find_if(blocks.begin(), blocks.end(), [](const Block& b) { return std::holds_alternative<PageBreak>(b); });
+  const auto logo = std::find_if(blocks.begin(), pageBreak, [](const Block& b) { return !IsBlankLine(b); });
+  const auto* logoLine = logo == pageBreak ? nullptr : std::get_if<Paragraph>(&*logo);
+  if (logoLine == nullptr || logoLine->frames.empty()) return std::nullopt;
+  std::vector<std::pair<size_t, size_t>> spacers;  // the block after each run of blank lines, its length
+  for (auto b = std::next(logo); b != pageBreak;) {
+    const auto run = std::find_if(b, pageBreak, [](const Block& x) { return !IsBlankLine(x); });
+    if (run - b > 1) spacers.emplace_back(static_cast<size_t>(run - blocks.begin()), static_cast<size_t>(run - b));
+    b = run == pageBreak ? run : std::next(run);
+  }
+  const auto lines = spacers.size() == 2 ? static_cast<int>(spacers[0].second) : 0;
+  if (lines != LogoOf(true).spacerLines && lines != LogoOf(false).spacerLines) return std::nullopt;
+  if (spacers[1].second != spacers[0].second || !std::holds_alternative<Paragraph>(blocks[spacers[0].first]) ||
+      !std::holds_alternative<Table>(blocks[spacers[1].first]))
+    return std::nullopt;
+  return std::pair{std::array{spacers[0].first, spacers[1].first}, lines};
+}
+
 }  // namespace
 
 bool clsReport::RptCoverPage0(std::string& folder) {
@@ -199,6 +224,22 @@ void clsReport::FitCoverToPage() {
   if (removed == 0 && drop == 0) return;
   e->changed();
   if (e->view) e->view->documentChanged();
+}
+
+void clsReport::FindCoverSpacers() {
+  if (!m_CoverSpacers) return;
+  CoverSpacers spacers;
+  spacers.section = m_CoverSpacers->section;
+  m_CoverSpacers.reset();
+  const Editor* e = TerEditor(m_TerHwnd);
+  if (e == nullptr || spacers.section >= e->doc.sections.size()) return;
+  const Section& cover = e->doc.sections[spacers.section];
+  const auto found = StandardCoverSpacers(cover);
+  if (!found) return;
+  spacers.ends = found->first;
+  spacers.lines = spacers.kept = found->second;
+  spacers.blank = std::get<Paragraph>(cover.blocks[spacers.ends[0] - 1]);
+  m_CoverSpacers = spacers;
 }
 
 bool clsReport::RptCoverPage() {

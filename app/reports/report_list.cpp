@@ -39,7 +39,6 @@ bool clsReport::LoadReportFile(int32_t reportID) {
                          ErrorSource("LoadReportFile"));
     return false;
   }
-  m_CoverSpacers.reset();  // a file's cover is left as it was saved
   if (!InitReportDocument(1, false)) return false;
   m_CurrentReportID = reportID;
   ShowLoadedReport();
@@ -47,6 +46,7 @@ bool clsReport::LoadReportFile(int32_t reportID) {
 }
 
 void clsReport::ShowLoadedReport() {
+  FindCoverSpacers();
   TerSetReadOnly(m_TerHwnd, true);
   TerRepaginate(m_TerHwnd, m_Repaint);
   TerRepaint(m_TerHwnd, true);

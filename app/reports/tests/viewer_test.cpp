@@ -349,6 +349,8 @@ class ViewerPageSetup : public ReportTest {
     return {PdfPages(view.saveAs), PdfPages(Working(name + "-printed.pdf")), PdfPages(Working(name + "-preview.pdf"))};
   }
 
+  std::string FirstMessage() const { return host.messages.empty() ? "" : host.messages.front().text; }
+
   PageSetupView view;
   frmReport form;
   std::string printTo;
@@ -431,9 +433,8 @@ std::vector<PageLine> LinesOf(const PageLayout& page) {
 // paper and in every orientation the page setup offers: the footer logo stands at the middle
 // of the text on every page, the cover ends on its own first page, and the wrapped line goes
 // on under the label. Back on the report's own Letter pages, the document is as written.
-TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheCoverOnOnePage) {
-  clsReport& r = form.Report();
-  r.Options().bShowLogo = -1;
+// Every block of the cover filled in, the "Representing" line long enough to wrap.
+void FillCoverBlocks() {
   modDataIO::gProject.ProjectName = "Default Plant";
   modDataIO::gProject.ClientName = "Harbor Medical Center";
   modDataIO::gProject.ContactAddress = "1200 Harbor Way, Suite 400";
@@ -445,6 +446,12 @@ TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheC
       "Northern Regional Engineering and Commissioning Services of the Consolidated Facilities Group";
   modDataIO::gSettings.UserEmail = "je@example.com";
   modDataIO::gSettings.UserPhone = "555-0199";
+}
+
+TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheCoverOnOnePage) {
+  clsReport& r = form.Report();
+  r.Options().bShowLogo = -1;
+  FillCoverBlocks();
   ASSERT_TRUE(r.InitReportDocument(1, true));
   r.CurrentReportID(r.AddReportInfo("PLVReport_for_Default Plant.rtf", "Custom PLV Reports", 1, false));
   int32_t n = 0;
@@ -493,6 +500,83 @@ TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheC
   form.mnuFile_PageSetup_Click();
   EXPECT_EQ(e.doc, written);
   EXPECT_TRUE(host.messages.empty());
+}
+
+// The part-load report run writes its cover, saves the report and shows it read back from its
+// file. Chosen in Page Setup afterwards, or in force when Report Options runs the report again,
+// a paper on which the whole cover does not fit gets the cover on one page, its last line
+// there, and Prev / Next Report keep it so; back on the report's own Letter pages, the
+// document is the one read from the file. A user's own cover file is left as it was.
+TEST_F(ViewerPageSetup, TheCoverOfAReportReadBackFromItsFileHoldsToOnePage) {
+  ASSERT_NO_FATAL_FAILURE(WriteEmptyResults());
+  FillCoverBlocks();
+  const auto runWith = [this](vb::Boolean showLogo, vb::Boolean useCoverFile) {
+    ReportData options;
+    options.ReportType = 2;
+    options.bCoverPage = options.bCustomPLVFactors = options.bCoolingDuty = -1;
+    options.bShowLogo = showLogo;
+    options.UseCoverFile = useCoverFile;
+    ASSERT_TRUE(modDataIO::bReportsWrite(options));
+    view.onWait = [this] { ASSERT_TRUE(form.Report().PLVAnalysisReports()) << FirstMessage(); };
+    form.mnuEdit_ReportOptions_Click();
+  };
+  Editor& e = *TerEditor(view.Toc1());
+  const auto coverEndsOnItsPage = [&] {
+    const PageLayout& page = e.layout().pages.front();
+    return std::any_of(page.items.begin(), page.items.end(), [](const DrawItem& item) {
+      const auto* t = std::get_if<DrawText>(&item);
+      return t != nullptr && t->layout->text().contains("Phone: 555-0199");
+    });
+  };
+  const struct {
+    const char* paper;
+    int orientation;
+    vb::Boolean showLogo;
+  } cases[] = {
+      {"Executive (7.25 x 10.5 in)", 2, -1},
+      {"B5 (176 x 250 mm)", 2, 0},
+      {"A5 (148 x 210 mm)", 2, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + (c.showLogo ? ", logo" : ", blue"));
+    view.answer = {"Letter (8.5 x 11 in)", 0};
+    form.mnuFile_PageSetup_Click();
+    ASSERT_NO_FATAL_FAILURE(runWith(c.showLogo, 0));
+    const Document read = e.doc;
+    ASSERT_TRUE(coverEndsOnItsPage());
+
+    view.answer = {c.paper, c.orientation};
+    form.mnuFile_PageSetup_Click();
+    EXPECT_TRUE(coverEndsOnItsPage()) << "chosen after the run";
+    ASSERT_NO_FATAL_FAILURE(runWith(c.showLogo, 0));
+    EXPECT_TRUE(coverEndsOnItsPage()) << "in force when Report Options runs the report again";
+    form.cmdRpt_Click(1);
+    form.cmdRpt_Click(1);
+    form.cmdRpt_Click(0);
+    EXPECT_TRUE(coverEndsOnItsPage()) << "after Prev / Next Report";
+    view.saveAs = Working(std::string(c.paper).substr(0, 2) + "-cover.pdf");
+    form.cmdSaveAsPDF_Click();
+    Keep(view.saveAs);
+    EXPECT_NE(RunCommand("pdftotext -f 1 -l 1 '" + view.saveAs + "' - 2>&1").find("Phone: 555-0199"), std::string::npos)
+        << "the saved PDF's first page";
+
+    view.answer = {"Letter (8.5 x 11 in)", 0};
+    form.mnuFile_PageSetup_Click();
+    EXPECT_TRUE(e.doc == read) << "the whole cover back on Letter";
+  }
+
+  // A user's own cover file keeps every line, even one saved from a report with the standard
+  // cover.
+  ASSERT_NO_FATAL_FAILURE(runWith(-1, 0));
+  view.saveAs = scratch + "CVG.RTF";
+  form.cmdSaveAsRTF_Click();
+  ASSERT_NO_FATAL_FAILURE(runWith(-1, -1));
+  const Document own = e.doc;
+  ASSERT_TRUE(coverEndsOnItsPage());
+  view.answer = {"Executive (7.25 x 10.5 in)", 2};
+  form.mnuFile_PageSetup_Click();
+  EXPECT_TRUE(e.doc.sections.front().blocks == own.sections.front().blocks) << "every line of the cover file kept";
+  EXPECT_TRUE(host.messages.empty()) << FirstMessage();
 }
 
 // A paper or an orientation chosen in the print dialog of Print, or of Print Setup before the
