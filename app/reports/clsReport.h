@@ -338,6 +338,15 @@ class clsReport : public frmWait::ReportClassInterface {
   bool RptCoverPage0(std::string& folder);
   bool StdRptCoverPage();
   bool RptCoverPage();  // the cover page alone as "CoverPg.rtf"
+  // The standard cover page on the page it is laid out on now: its two spacers keep as many
+  // of their blank lines as let the cover end on its first page, every one where it fits (as
+  // on the report's own Letter page); a page setup calls it after changing the pages. Nothing
+  // happens to a document without a standard cover or whose cover was changed since.
+  void FitCoverToPage();
+  // After the document was read back from the report's file: when the cover this object wrote
+  // is the standard one, finds its spacers again in the document as read, for FitCoverToPage.
+  // A user's own cover file, or a cover whose spacers are no longer as written, is left as it is.
+  void FindCoverSpacers();
   bool GenerateSummaryOfConceptsTable();
 
   // ---- error report ----
@@ -686,6 +695,17 @@ class clsReport : public frmWait::ReportClassInterface {
   int32_t m_CurCellId = 0;
   int32_t m_TableStart = 0;
   int32_t m_StartLine = 0;
+
+  // The standard cover's spacers, for FitCoverToPage: the section, the block after each
+  // spacer, the blank lines each had when written and each keeps now.
+  struct CoverSpacers {
+    size_t section = 0;
+    std::array<size_t, 2> ends{};
+    int lines = 0;
+    int kept = 0;
+    richtext::Paragraph blank;  // a blank line as written
+  };
+  std::optional<CoverSpacers> m_CoverSpacers;
 
   // Sections: one entry per document section.
   std::vector<SectionInfo> m_Sections;

@@ -146,6 +146,7 @@ void frmReport::ApplyPageSetup() {
   const TerHwnd h = m_Report->TerHwnd();
   TerSetPaperSize(h, m_PageSetup->paperWidth, m_PageSetup->paperHeight);
   TerSetPageOrientation(h, m_PageSetup->orientation);
+  m_Report->FitCoverToPage();
 }
 
 std::optional<frmReport::PageSetup> frmReport::PagesLaidOut() const {
@@ -158,7 +159,10 @@ std::optional<frmReport::PageSetup> frmReport::PagesLaidOut() const {
 
 void frmReport::KeepPrintDialogChoice(const std::optional<PageSetup>& before) {
   const std::optional<PageSetup> now = PagesLaidOut();
-  if (now && now != before) m_PageSetup = now;
+  if (now && now != before) {
+    m_PageSetup = now;
+    m_Report->FitCoverToPage();
+  }
 }
 
 void frmReport::mnuFile_PrintSetup_Click() {

@@ -22,7 +22,10 @@ bool clsReport::InitReportDocument(int32_t orientation, bool clear) {
     m_PrevCellId = 0;
     m_CurCellId = 0;
     DeselectTerText(m_TerHwnd, false);
-    if (clear) TerNewDocument(m_TerHwnd);
+    if (clear) {
+      TerNewDocument(m_TerHwnd);
+      m_CoverSpacers.reset();
+    }
     TerPosBodyText(m_TerHwnd, 0, 0, m_Repaint);
     SetTerDefaultFont(m_TerHwnd, m_DefaultFontName, static_cast<int32_t>(m_DefaultFontSize), 0, 0, m_Repaint);
     SetTerFont(m_TerHwnd, m_DefaultFontName, m_Repaint);

@@ -46,6 +46,7 @@ bool clsReport::LoadReportFile(int32_t reportID) {
 }
 
 void clsReport::ShowLoadedReport() {
+  FindCoverSpacers();
   TerSetReadOnly(m_TerHwnd, true);
   TerRepaginate(m_TerHwnd, m_Repaint);
   TerRepaint(m_TerHwnd, true);

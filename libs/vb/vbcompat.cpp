@@ -381,15 +381,25 @@ locale_t Utf8Ctype() {
   return ctype;
 }
 
+// Capitals that the fonts installed with the program (and the usual desktop ones) do not
+// have, whose letters are better kept as typed than shown as empty boxes: Georgian Mtavruli,
+// which is not the capital of running Georgian text anyway, and the capitals of Latin
+// Extended-D that phonetic letters (ɡ, ɪ, ʂ, ᵹ, ...) map to.
+bool CapitalWithoutFont(char32_t capital) {
+  return (capital >= 0x1C90 && capital <= 0x1CBF) || (capital >= 0xA720 && capital <= 0xA7FF);
+}
+
 // The capital of a character: its one-character upper case, or the character itself where it
-// has none (ß, ŉ: their upper case is two characters). The micro sign stays: it is the unit
-// prefix, and its capital, the Greek capital mu, reads as the prefix M.
+// has none (ß, ŉ: their upper case is two characters) or where its capital has no font. The
+// micro sign stays: it is the unit prefix, and its capital, the Greek capital mu, reads as
+// the prefix M.
 char32_t UpperOf(char32_t c) {
   constexpr char32_t kMicroSign = 0xB5;
   if (c < 0x80) return c >= U'a' && c <= U'z' ? c - 0x20 : c;
   const locale_t ctype = Utf8Ctype();
   if (ctype == static_cast<locale_t>(nullptr) || c == kMicroSign) return c;
-  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), ctype));
+  const auto capital = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), ctype));
+  return CapitalWithoutFont(capital) ? c : capital;
 }
 
 }  // namespace

@@ -74,8 +74,9 @@ std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 // UCase: the text (UTF-8) with every letter that has a one-character capital in Unicode as
 // that capital, whatever the process's locale ("Größe Büro" -> "GRÖßE BÜRO", "Timișoara" ->
-// "TIMIȘOARA"); ß, whose capital is two letters, and the micro sign µ stay. Bytes that are not
-// UTF-8 stay as they are. LCase: A-Z only.
+// "TIMIȘOARA"); ß, whose capital is two letters, and the micro sign µ stay, and so do Georgian
+// letters ("თბილისი") and phonetic ones whose capitals no installed font shows. Bytes that are
+// not UTF-8 stay as they are. LCase: A-Z only.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 

@@ -1319,7 +1319,6 @@ bool TerCommand(TerHwnd h, int32_t command) {
       if (!e->checkedCommands.erase(command)) e->checkedCommands.insert(command);
       Notify(*e);
       return true;
-    case kCmdPageSetup:
     case kCmdPrintSetup:
     case kCmdPrintPreview:
       return detail::RunPrintCommand(h, *e, command);

@@ -59,7 +59,6 @@ enum : int {
   kCmdDocStart = 612,
   kCmdDocEnd = 613,
   kCmdSelectAll = 625,
-  kCmdPageSetup = 644,
   kCmdPrintSetup = 645,
   kCmdReturnToBody = 676,  // a toggle: on while the caret goes from a header/footer to the body
   kCmdPrintPreview = 717,
@@ -340,8 +339,9 @@ std::string TerLastPrintError(TerHwnd h);
 int32_t TerMenuSelect(TerHwnd h, int32_t command);
 bool TerCommand(TerHwnd h, int32_t command);
 
-// Dialogs of the print commands (print, page setup, print setup, print preview). Tests
-// install a hook so that no window opens; the hook answers whether the user accepted.
+// Dialogs of the print commands (print, print setup, print preview) and the page setup that a
+// window shows itself (AskPrintDialogHook). Tests install a hook so that no window opens; the
+// hook answers whether the user accepted.
 enum class PrintDialogKind { Print, PageSetup, PrintSetup, Preview };
 using PrintDialogHook = std::function<bool(PrintDialogKind, QPrinter&, TerHwnd)>;
 void SetPrintDialogHook(PrintDialogHook hook);  // empty: the Qt dialogs

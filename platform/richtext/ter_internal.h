@@ -10,7 +10,7 @@ class QPagedPaintDevice;
 
 namespace richtext::detail {
 
-// Print commands of an editor (page setup, print setup, preview); false when not run.
+// Print commands of an editor (print setup, preview); false when not run.
 bool RunPrintCommand(TerHwnd h, Editor& e, int command);
 // Paints pages [first, last] (0-based) of a layout on a device: with per-page layout each in
 // its own size and orientation, otherwise onto the device's whole sheet (whatever margins it

@@ -2,7 +2,6 @@
 // through QPrinter, and the print dialogs.
 #include <QBuffer>
 #include <QDateTime>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -126,12 +125,10 @@ bool AskUser(PrintDialogKind kind, QPrinter& printer, TerHwnd h) {
       QPrintDialog dlg(&printer);
       return dlg.exec() == QDialog::Accepted;
     }
-    case PrintDialogKind::PageSetup: {
-      QPageSetupDialog dlg(&printer);
-      return dlg.exec() == QDialog::Accepted;
-    }
     case PrintDialogKind::Preview:
       return true;
+    case PrintDialogKind::PageSetup:  // the viewer's own dialog, which asks the hook itself
+      return false;
   }
   return false;
 }
@@ -268,7 +265,8 @@ void TakeDialogPageSetup(TerHwnd h, const QPrinter& printer, const QPageLayout& 
 // After a section's sheet or orientation changed from a text width of `before`: a
 // right-aligned stop at the right edge of the text (where the report's headers and footers put
 // the date and the page number) moves to the new edge, so that nothing wraps on a narrower
-// page or stops short on a wider one.
+// page or stops short on a wider one; a frame of a header or footer centred on the text (the
+// report's footer logo) stays centred on it.
 void KeepStopsAtTheEdge(Section& section, int32_t before) {
   const int32_t after = section.fmt.textWidth();
   if (after == before) return;
@@ -283,9 +281,18 @@ void KeepStopsAtTheEdge(Section& section, int32_t before) {
       std::sort(p.fmt.tabs.begin(), p.fmt.tabs.end(),
                 [](const TabStop& a, const TabStop& b) { return a.position < b.position; });
   };
+  // Centred as the report centres it, (width - frame) / 2 truncated, so that going back to
+  // the first sheet gives the same place again.
+  const auto keepCentred = [&](Frame& f) {
+    const int32_t width = f.picture && f.width == 0 ? f.picture->width : f.width;
+    if (std::abs(2 * f.x + width - before) <= 1) f.x = (after - width) / 2;
+  };
   for (auto* hf : {&section.fmt.header, &section.fmt.footer})
     if (*hf)
-      for (Paragraph& p : (*hf)->paragraphs) keepAtEdge(p);
+      for (Paragraph& p : (*hf)->paragraphs) {
+        keepAtEdge(p);
+        for (Frame& f : p.frames) keepCentred(f);
+      }
   // Body paragraphs span the text only in one column; cell paragraphs never do.
   if (section.fmt.columns > 1) return;
   for (Block& b : section.blocks)
@@ -357,13 +364,6 @@ void detail::ReleasePrinter(TerHwnd h) {
 bool detail::RunPrintCommand(TerHwnd h, Editor& e, int command) {
   QPrinter& printer = PrinterOf(h);
   switch (command) {
-    case kCmdPageSetup: {
-      OfferDocumentPaper(printer, e);
-      if (!AskUser(PrintDialogKind::PageSetup, printer, h)) return false;
-      const QSizeF pts = printer.pageLayout().pageSize().size(QPageSize::Point);
-      return TerSetPaperSize(h, static_cast<int32_t>(std::lround(std::min(pts.width(), pts.height()) * 20)),
-                             static_cast<int32_t>(std::lround(std::max(pts.width(), pts.height()) * 20)));
-    }
     case kCmdPrintSetup: {
       OfferDocumentPaper(printer, e);
       const QPageLayout offered = printer.pageLayout();

@@ -19,7 +19,7 @@ class TocViewer : public QAbstractScrollArea, public EditorView {
   // The editor handle that every library call for this view's document passes first.
   TerHwnd hWnd() const { return handle_; }
   // The command entry point: runs an editor command (page up/down, start, end, select all,
-  // page setup, print setup, print preview, ...).
+  // print setup, print preview, ...).
   void setCommand(int command);
   // The empty-document entry point: an empty text starts a new, empty document; any other
   // text becomes the new document's only paragraph.

@@ -2,6 +2,8 @@
 // to a page view's document, the caret and header/footer commands, and the part-load run's
 // section selection.
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "app/reports/tests/report_fixture.h"
 #include "app/storage/modDataIO.h"
 #include "libs/vb/vbcompat.h"
+#include "platform/richtext/layout.h"
 
 namespace reporttest {
 namespace {
@@ -346,6 +349,8 @@ class ViewerPageSetup : public ReportTest {
     return {PdfPages(view.saveAs), PdfPages(Working(name + "-printed.pdf")), PdfPages(Working(name + "-preview.pdf"))};
   }
 
+  std::string FirstMessage() const { return host.messages.empty() ? "" : host.messages.front().text; }
+
   PageSetupView view;
   frmReport form;
   std::string printTo;
@@ -400,6 +405,178 @@ TEST_F(ViewerPageSetup, AReportOptionsStepLaysTheNewReportOutOnTheChosenPages) {
   form.mnuFile_PageSetup_Click();
   form.mnuEdit_ReportOptions_Click();
   EXPECT_EQ(ShownPages(), (std::vector<std::string>{"595 x 842", "842 x 595", "595 x 842"}));
+}
+
+// The lines of a laid-out page: their text and where on the page they start, in twips.
+struct PageLine {
+  QString text;
+  double x = 0;  // the left edge of the line's first character
+  double y = 0;
+  double labelX = 0;  // the left edge of its first character that is not a space
+};
+std::vector<PageLine> LinesOf(const PageLayout& page) {
+  std::vector<PageLine> lines;
+  for (const DrawItem& item : page.items) {
+    const auto* t = std::get_if<DrawText>(&item);
+    if (!t) continue;
+    const QTextLine line = t->layout->lineAt(t->line);
+    const QString text = t->layout->text().mid(line.textStart(), line.textLength());
+    const auto blanks = static_cast<int>(text.size() - QString(text).remove(QRegularExpression("^ +")).size());
+    lines.push_back({text, t->origin.x() + line.cursorToX(line.textStart()), t->origin.y() + line.y(),
+                     t->origin.x() + line.cursorToX(line.textStart() + blanks)});
+  }
+  return lines;
+}
+
+// The default part-load report's cover, with every block filled in and a "Representing" line
+// that wraps, then a section turned and one upright with the footer logo, laid out on every
+// paper and in every orientation the page setup offers: the footer logo stands at the middle
+// of the text on every page, the cover ends on its own first page, and the wrapped line goes
+// on under the label. Back on the report's own Letter pages, the document is as written.
+// Every block of the cover filled in, the "Representing" line long enough to wrap.
+void FillCoverBlocks() {
+  modDataIO::gProject.ProjectName = "Default Plant";
+  modDataIO::gProject.ClientName = "Harbor Medical Center";
+  modDataIO::gProject.ContactAddress = "1200 Harbor Way, Suite 400";
+  modDataIO::gProject.ContactName = "Ann Client";
+  modDataIO::gProject.ContactEmail = "ann@example.com";
+  modDataIO::gProject.ContactPhone = "555-0100";
+  modDataIO::gSettings.UserName = "J. Engineer";
+  modDataIO::gSettings.OfficeName =
+      "Northern Regional Engineering and Commissioning Services of the Consolidated Facilities Group";
+  modDataIO::gSettings.UserEmail = "je@example.com";
+  modDataIO::gSettings.UserPhone = "555-0199";
+}
+
+TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheCoverOnOnePage) {
+  clsReport& r = form.Report();
+  r.Options().bShowLogo = -1;
+  FillCoverBlocks();
+  ASSERT_TRUE(r.InitReportDocument(1, true));
+  r.CurrentReportID(r.AddReportInfo("PLVReport_for_Default Plant.rtf", "Custom PLV Reports", 1, false));
+  int32_t n = 0;
+  ASSERT_TRUE(r.BeginNewReport("", 1, n, false));
+  ASSERT_TRUE(r.StdRptCoverPage());
+  ASSERT_TRUE(r.BeginNewReport("CUSTOM PLV FACTORS REPORT", 2, n, true));
+  ASSERT_TRUE(r.WriteTextLine("Factors"));
+  ASSERT_TRUE(r.BeginNewReport("Cooling Duty Profiles", 1, n, true));
+  ASSERT_TRUE(r.WriteTextLine("Duty"));
+  Editor& e = *TerEditor(view.Toc1());
+  const Document written = e.doc;
+
+  const std::vector<frmReport::Paper> papers = frmReport::PaperSizes(12240, 15840);
+  for (const frmReport::Paper& paper : papers)
+    for (int orientation : {0, 1, 2}) {
+      SCOPED_TRACE(paper.name + ", orientation " + std::to_string(orientation));
+      view.answer = {paper.name, orientation};
+      form.mnuFile_PageSetup_Click();
+      const Layout& lay = e.layout();
+      int logos = 0;
+      for (const PageLayout& page : lay.pages) {
+        const SectionFormat& fmt = e.doc.sections.at(static_cast<size_t>(page.section)).fmt;
+        const double middle = fmt.marginLeft + fmt.textWidth() / 2.0;
+        for (const DrawItem& item : page.items)
+          if (const auto* pic = std::get_if<DrawPicture>(&item); pic && pic->rect.top() > page.height / 2.0) {
+            ++logos;
+            EXPECT_NEAR(pic->rect.center().x(), middle, 20.0) << "footer logo, page of section " << page.section;
+          }
+      }
+      EXPECT_EQ(logos, static_cast<int>(lay.pages.size()) - lay.sectionFirstPage.at(1)) << "one on each footer";
+
+      const std::vector<PageLine> cover = LinesOf(lay.pages.front());
+      const auto lineWith = [&](const char* text) {
+        return std::find_if(cover.begin(), cover.end(), [&](const PageLine& l) { return l.text.contains(text); });
+      };
+      EXPECT_NE(lineWith("Phone: 555-0199"), cover.end()) << "the cover's last line is on its page";
+      const auto representing = lineWith("Representing:");
+      ASSERT_NE(representing, cover.end());
+      const auto wrapped = std::next(representing);
+      ASSERT_NE(wrapped, cover.end());
+      EXPECT_GT(wrapped->y, representing->y);
+      EXPECT_FALSE(wrapped->text.contains(":")) << "the wrapped rest of the line";
+      EXPECT_NEAR(wrapped->x, representing->labelX, 20.0) << "goes on under the label";
+    }
+  view.answer = {"Letter (8.5 x 11 in)", 0};
+  form.mnuFile_PageSetup_Click();
+  EXPECT_EQ(e.doc, written);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+// The part-load report run writes its cover, saves the report and shows it read back from its
+// file. Chosen in Page Setup afterwards, or in force when Report Options runs the report again,
+// a paper on which the whole cover does not fit gets the cover on one page, its last line
+// there, and Prev / Next Report keep it so; back on the report's own Letter pages, the
+// document is the one read from the file. A user's own cover file is left as it was.
+TEST_F(ViewerPageSetup, TheCoverOfAReportReadBackFromItsFileHoldsToOnePage) {
+  ASSERT_NO_FATAL_FAILURE(WriteEmptyResults());
+  FillCoverBlocks();
+  const auto runWith = [this](vb::Boolean showLogo, vb::Boolean useCoverFile) {
+    ReportData options;
+    options.ReportType = 2;
+    options.bCoverPage = options.bCustomPLVFactors = options.bCoolingDuty = -1;
+    options.bShowLogo = showLogo;
+    options.UseCoverFile = useCoverFile;
+    ASSERT_TRUE(modDataIO::bReportsWrite(options));
+    view.onWait = [this] { ASSERT_TRUE(form.Report().PLVAnalysisReports()) << FirstMessage(); };
+    form.mnuEdit_ReportOptions_Click();
+  };
+  Editor& e = *TerEditor(view.Toc1());
+  const auto coverEndsOnItsPage = [&] {
+    const PageLayout& page = e.layout().pages.front();
+    return std::any_of(page.items.begin(), page.items.end(), [](const DrawItem& item) {
+      const auto* t = std::get_if<DrawText>(&item);
+      return t != nullptr && t->layout->text().contains("Phone: 555-0199");
+    });
+  };
+  const struct {
+    const char* paper;
+    int orientation;
+    vb::Boolean showLogo;
+  } cases[] = {
+      {"Executive (7.25 x 10.5 in)", 2, -1},
+      {"B5 (176 x 250 mm)", 2, 0},
+      {"A5 (148 x 210 mm)", 2, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + (c.showLogo ? ", logo" : ", blue"));
+    view.answer = {"Letter (8.5 x 11 in)", 0};
+    form.mnuFile_PageSetup_Click();
+    ASSERT_NO_FATAL_FAILURE(runWith(c.showLogo, 0));
+    const Document read = e.doc;
+    ASSERT_TRUE(coverEndsOnItsPage());
+
+    view.answer = {c.paper, c.orientation};
+    form.mnuFile_PageSetup_Click();
+    EXPECT_TRUE(coverEndsOnItsPage()) << "chosen after the run";
+    ASSERT_NO_FATAL_FAILURE(runWith(c.showLogo, 0));
+    EXPECT_TRUE(coverEndsOnItsPage()) << "in force when Report Options runs the report again";
+    form.cmdRpt_Click(1);
+    form.cmdRpt_Click(1);
+    form.cmdRpt_Click(0);
+    EXPECT_TRUE(coverEndsOnItsPage()) << "after Prev / Next Report";
+    view.saveAs = Working(std::string(c.paper).substr(0, 2) + "-cover.pdf");
+    form.cmdSaveAsPDF_Click();
+    Keep(view.saveAs);
+    EXPECT_NE(RunCommand("pdftotext -f 1 -l 1 '" + view.saveAs + "' - 2>&1").find("Phone: 555-0199"), std::string::npos)
+        << "the saved PDF's first page";
+
+    view.answer = {"Letter (8.5 x 11 in)", 0};
+    form.mnuFile_PageSetup_Click();
+    EXPECT_TRUE(e.doc == read) << "the whole cover back on Letter";
+  }
+
+  // A user's own cover file keeps every line, even one saved from a report with the standard
+  // cover.
+  ASSERT_NO_FATAL_FAILURE(runWith(-1, 0));
+  view.saveAs = scratch + "CVG.RTF";
+  form.cmdSaveAsRTF_Click();
+  ASSERT_NO_FATAL_FAILURE(runWith(-1, -1));
+  const Document own = e.doc;
+  ASSERT_TRUE(coverEndsOnItsPage());
+  view.answer = {"Executive (7.25 x 10.5 in)", 2};
+  form.mnuFile_PageSetup_Click();
+  EXPECT_TRUE(e.doc.sections.front().blocks == own.sections.front().blocks) << "every line of the cover file kept";
+  EXPECT_TRUE(host.messages.empty()) << FirstMessage();
 }
 
 // A paper or an orientation chosen in the print dialog of Print, or of Print Setup before the

@@ -283,6 +283,10 @@ TEST(VbText, UCaseEveryLetterWithACapital) {
       {"ǆungla, ǅ", "ǄUNGLA, Ǆ"},              // digraph letters, small and title case
       {"ɐ ⱥ ı ſ", "Ɐ Ⱥ I S"},                  // capitals one byte longer or shorter
       {"𐐨𐐩 𞤢", "𐐀𐐁 𞤀"},      // four-byte letters (Deseret, Adlam)
+      // Letters whose capitals no installed font shows stay as typed: Georgian (Mtavruli) and
+      // phonetic letters (Latin Extended-D).
+      {"თბილისი ოფისი", "თბილისი ოფისი"},
+      {"ɡaɪʂ ᵹ ᶎ", "ɡAɪʂ ᵹ ᶎ"},
       {"0123456789 .,;:!?'\"()[]{}<>/\\|@#$%&*+-=_~^`", "0123456789 .,;:!?'\"()[]{}<>/\\|@#$%&*+-=_~^`"},
       {"abc xyz ABC XYZ", "ABC XYZ ABC XYZ"},
       {"№ 5 € ½ ² ™ — “ș”", "№ 5 € ½ ² ™ — “Ș”"},  // symbols stay

@@ -360,15 +360,12 @@ TEST_F(Viewer, CommandsAsTheReportWindowSendsThem) {
   const int pages = lines(200);
   ASSERT_GE(pages, 3);
   std::vector<std::pair<PrintDialogKind, TerHwnd>> asked;
-  bool accept = true;
-  QPageSize sheet(QPageSize::Letter);
   const std::string pdf = scratch("preview.pdf");
   SetPrintDialogHook([&](PrintDialogKind k, QPrinter& p, TerHwnd hw) {
     asked.emplace_back(k, hw);
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(QString::fromStdString(pdf));
-    if (k == PrintDialogKind::PageSetup) p.setPageSize(sheet);
-    return accept;
+    return true;
   });
 
   // After binding: the page-by-page mode is switched on.
@@ -380,24 +377,16 @@ TEST_F(Viewer, CommandsAsTheReportWindowSendsThem) {
   view->setCommand(kCmdPrintPreview);
   EXPECT_EQ(PdfPages(pdf), pages);
 
-  // A cancelled page setup leaves the page alone; an accepted one lays the view out anew.
-  const QRectF letter = view->pageRect();
-  accept = false;
-  sheet = QPageSize(QPageSize::A4);
-  view->setCommand(kCmdPageSetup);
-  EXPECT_EQ(view->pageRect(), letter);
-  accept = true;
-  view->setCommand(kCmdPageSetup);
+  // A new sheet lays the view out anew.
+  ASSERT_TRUE(TerSetPaperSize(h, 11906, 16838));
   EXPECT_NEAR(view->pageRect().height() / view->pageRect().width(), 297.0 / 210.0, 0.005);
 
   // On the last page, a longer sheet makes fewer pages: the view shows the new last page and
   // Page Up goes to the one before it.
-  sheet = QPageSize(QPageSize::Letter);
-  view->setCommand(kCmdPageSetup);
+  ASSERT_TRUE(TerSetPaperSize(h, 12240, 15840));
   view->setCommand(kCmdDocEnd);
   ASSERT_EQ(view->currentPage(), pages);
-  sheet = QPageSize(QPageSize::Legal);
-  view->setCommand(kCmdPageSetup);
+  ASSERT_TRUE(TerSetPaperSize(h, 12240, 20160));
   const int fewer = view->pageCount();
   ASSERT_LT(fewer, pages);
   EXPECT_EQ(view->currentPage(), fewer);
@@ -410,9 +399,8 @@ TEST_F(Viewer, CommandsAsTheReportWindowSendsThem) {
   EXPECT_TRUE(TerPrint2(h, true, 0, 0, 1, 1));
   EXPECT_FALSE(ed().hasSelection);
 
-  const std::vector<PrintDialogKind> kinds = {
-      PrintDialogKind::PrintSetup, PrintDialogKind::Preview,   PrintDialogKind::PageSetup, PrintDialogKind::PageSetup,
-      PrintDialogKind::PageSetup,  PrintDialogKind::PageSetup, PrintDialogKind::Print};
+  const std::vector<PrintDialogKind> kinds = {PrintDialogKind::PrintSetup, PrintDialogKind::Preview,
+                                              PrintDialogKind::Print};
   ASSERT_EQ(asked.size(), kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) {
     EXPECT_EQ(asked[i].first, kinds[i]) << i;
