@@ -10,7 +10,8 @@
 // - every call returns within two seconds (a FIFO must not make it wait for a writer);
 // - a mark dated more than the limit away from now (before or after) never counts and is
 //   removed; a mark that keeps the program out is named in the box;
-// - the run's check passes exactly when the stamp is this program's.
+// - the run's check passes exactly when the stamp is this program's: the one it wrote at the
+//   run's start, or one in the bytes.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (unreadableBefore) Make(path, 4, "id=a program of another user\n", 0s, 0);
     if (!Timed("the run's start", [&] { return modDataIO::bBeginDataFolderRun(dir); }))
       Fail("a run refused in a folder of its own: " + (host.messages.empty() ? "" : host.messages[0].text));
+    // The stamp as this program wrote it is this program's, whatever was there before.
+    if (!Timed("the run's check", [&] { return modDataIO::bLockDataFolder(dir); }))
+      Fail("the run's check failed with this program's own stamp: " +
+           (host.messages.empty() ? "" : host.messages[0].text));
     const std::string id = OwnId(dir, "");
     for (std::size_t at = bytes.find("@ID@"); at != std::string::npos; at = bytes.find("@ID@", at + id.size()))
       bytes.replace(at, 4, id);
