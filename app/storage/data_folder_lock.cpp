@@ -11,10 +11,15 @@
 // programs in containers the same process number), with the computer's name and the process
 // number for the messages. The program keeps its mark's time fresh every few seconds. A mark
 // counts while its program lives: on the same system (same boot and process namespace) the
-// process is looked up; elsewhere the mark counts until it is more than kStale older than
-// this program's own mark, both times being the file server's. The oldest mark that counts
-// holds the folder: a program that finds an older one at start-up is refused. A newer one
-// belongs to a program that will find this one and be refused in turn.
+// process is looked up; elsewhere the mark counts while its time is within kStale of this
+// program's own mark (before or after it: a time far ahead is no sign of life), both times
+// being the file server's. The oldest mark that counts holds the folder: a program that finds
+// an older one at start-up is refused. A newer one belongs to a program that will find this
+// one and be refused in turn.
+// The folder is written by other computers, so its files are bad input: nothing read from it
+// ever waits (its kind is looked at first), something other than a file holds nothing, a mark
+// without its fields is being made only for a few seconds, and a mark or stamp that cannot be
+// read is never taken to be absent: the message names it.
 //
 // The stamp is what the run checks: a run begins by stamping the folder as this program's,
 // and every check during the run, its last one just before the report is saved, requires the
@@ -163,7 +168,7 @@ struct Mark {
   std::map<std::string, std::string> fields;  // id, computer, process, system, start, born, started
   struct timespec time {};                    // when its program last refreshed it
   // Why its text could not be read ("" when it was): the system's reason, or, for something
-  // other than a file ("it is a FIFO, not a file"), which no program makes: `notAFile`.
+  // other than a file ("a FIFO, not a file"), which no program makes: `notAFile`.
   std::string unreadable;
   bool notAFile = false;
   const std::string& operator[](const std::string& key) const {

@@ -512,6 +512,7 @@ TEST_F(ReportsCommand, ARunRefusedTheScratchFolderSaysSoInTheCsvBox) {
   EXPECT_EQ(host_.messages[1].text,
             modDataIO::CsvNotWrittenMessage(window->csvPath, "another Kestrin program is working in the data folder"));
   EXPECT_FALSE(fs::exists(window->csvPath));
+  RenderMessage(host_.messages[0], *window, "main_reports_folder_in_use");
   RenderMessage(host_.messages[1], *window, "main_reports_csv_folder_in_use");
 }
 
