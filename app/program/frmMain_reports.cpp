@@ -80,9 +80,11 @@ void frmMain::cmdReport_Click() {
       if (gSettings.ExportCSV)
         ui::host().messageBox(modDataIO::CsvNotWrittenMessage(gSettings.CSVFilePath, reason), ui::kExclamation, "");
     };
-    // Without every scratch record the calculation would read the previous run's.
+    // Without every scratch record the calculation would read the previous run's. A run that
+    // another program keeps from the scratch folder says so (its box named that program).
     if (!SetupCalculationData()) {
-      csvNotWritten("the calculation's input could not be stored in the scratch folder");
+      const std::string refused = modDataIO::DataFolderRefusal();
+      csvNotWritten(refused.empty() ? "the calculation's input could not be stored in the scratch folder" : refused);
       return;
     }
     // Both calculations read and write the same scratch files.

@@ -330,8 +330,13 @@ bool RunData(const std::string& title, const std::function<bool()>& body) {
   return modpublic::RunGuarded(title, modpublic::gDataIOErrorMsg, 48, [&]() -> bool {
     try {
       return body();
-    } catch (const db::Error& e) {
-      vb::Raise(vb::kDatabaseError, e.what());
+    } catch (...) {
+      if (HeldFolderDisturbed()) return false;
+      try {
+        throw;
+      } catch (const db::Error& e) {
+        vb::Raise(vb::kDatabaseError, e.what());
+      }
     }
   });
 }

@@ -129,8 +129,14 @@ R ReadOwnRecordAt(const std::string& path, std::int64_t offset) {
 }
 
 // Runs the body of a data routine: any failure shows gDataIOErrorMsg (style 48) under
-// `title` and gives false. Database errors arrive as error 3049 with their text.
+// `title` and gives false. Database errors arrive as error 3049 with their text. A failure
+// in a run during which another program took the folder is that program's doing: only the
+// check's box (HeldFolderDisturbed) is shown.
 bool RunData(const std::string& title, const std::function<bool()>& body);
+
+// Whether a folder this process holds was used by another program during the current run:
+// the check's box has been shown (now, or by an earlier check of the run).
+bool HeldFolderDisturbed();
 
 // The file name of a path (for messages).
 std::string FileName(const std::string& path);

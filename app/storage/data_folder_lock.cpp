@@ -11,10 +11,15 @@
 // programs in containers the same process number), with the computer's name and the process
 // number for the messages. The program keeps its mark's time fresh every few seconds. A mark
 // counts while its program lives: on the same system (same boot and process namespace) the
-// process is looked up; elsewhere the mark counts until it is more than kStale older than
-// this program's own mark, both times being the file server's. The oldest mark that counts
-// holds the folder: a program that finds an older one at start-up is refused. A newer one
-// belongs to a program that will find this one and be refused in turn.
+// process is looked up; elsewhere the mark counts while its time is within kStale of this
+// program's own mark (before or after it: a time far ahead is no sign of life), both times
+// being the file server's. The oldest mark that counts holds the folder: a program that finds
+// an older one at start-up is refused. A newer one belongs to a program that will find this
+// one and be refused in turn.
+// The folder is written by other computers, so its files are bad input: nothing read from it
+// ever waits (its kind is looked at first), something other than a file holds nothing, a mark
+// without its fields is being made only for a few seconds, and a mark or stamp that cannot be
+// read is never taken to be absent: the message names it.
 //
 // The stamp is what the run checks: a run begins by stamping the folder as this program's,
 // and every check during the run, its last one just before the report is saved, requires the
@@ -61,12 +66,16 @@ constexpr const char* kTitle = "modDataIO.bLockDataFolder";
 constexpr const char* kStampName = "Kestrin.run";
 constexpr const char* kMarkPrefix = "Kestrin-";
 constexpr const char* kMarkSuffix = ".mark";
+constexpr mode_t kReadable = 0644;
 
 // How often a program refreshes its marks, and how long after its last refresh the mark of a
 // program on another system stops counting. The refresh is a tenth of that, so that a live
 // program's mark stays young even where the share shows file times a minute late.
 milliseconds gBeat{std::chrono::seconds(18)};
 milliseconds gStale{std::chrono::minutes(3)};
+// How long a mark may be seen without its fields: a program writes them just after it made the
+// file. One still without them after that (killed, or its contents lost on a share) is left over.
+milliseconds gMaking{std::chrono::seconds(3)};
 std::string gSimulatedComputer;  // test seam: see ActAsAnotherComputer
 
 std::string Slashed(std::string folder) {
@@ -158,6 +167,10 @@ struct Mark {
   std::string path;
   std::map<std::string, std::string> fields;  // id, computer, process, system, start, born, started
   struct timespec time {};                    // when its program last refreshed it
+  // Why its text could not be read ("" when it was): the system's reason, or, for something
+  // other than a file ("a FIFO, not a file"), which no program makes: `notAFile`.
+  std::string unreadable;
+  bool notAFile = false;
   const std::string& operator[](const std::string& key) const {
     static const std::string none;
     const auto it = fields.find(key);
@@ -165,20 +178,66 @@ struct Mark {
   }
 };
 
-// A mark, or the stamp, and its time; nullopt when there is no such file. A mark still being
-// made has no fields yet.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// Something other than a file where the program keeps a file of its own: only the user can
+// clear it.
+[[noreturn]] void RaiseNotAFile(const std::string& path) {
+  struct stat st {};
+  const std::string kind = ::lstat(path.c_str(), &st) == 0 ? KindOf(st.st_mode) : "not a file";
+  vb::Raise(vb::kPathFileAccess, "Not a file: " + path + " is " + kind +
+                                     ", where Kestrin keeps a file of its own. Remove it, then try again.");
+}
+
+// A mark, or the stamp, and its time; nullopt when there is no such file. Nothing here ever
+// waits: the kind of the file is looked at before it is opened (a FIFO would wait for a
+// writer, a device could do anything), and it is opened without waiting in case it was
+// replaced meanwhile. A mark still being made has no fields yet; one that is not a file, or
+// cannot be read, says why.
 std::optional<Mark> ReadMark(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   Mark mark;
   mark.path = path;
+  const auto failed = [&](int err) -> std::optional<Mark> {
+    if (err == ENOENT) return std::nullopt;  // gone meanwhile
+    mark.unreadable = std::strerror(err);
+    return mark;
+  };
+  const auto notAFile = [&](mode_t mode) {
+    mark.notAFile = true;
+    mark.unreadable = KindOf(mode) + ", not a file";
+    return mark;
+  };
   struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return failed(errno);
+  mark.time = st.st_mtim;
+  if (!S_ISREG(st.st_mode)) return notAFile(st.st_mode);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ELOOP ? notAFile(S_IFLNK) : failed(errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return notAFile(st.st_mode);
+  }
+  mark.time = st.st_mtim;
+  // A program's fields take a few hundred bytes: the rest of a longer file is not read.
   std::string text;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 4096) {
-    mark.time = st.st_mtim;
-    char buf[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  char buf[4096];
+  while (text.size() < sizeof buf) {
+    const ssize_t n = ::read(fd, buf, sizeof buf - text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return failed(err);
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
   std::istringstream lines(text);
@@ -196,17 +255,30 @@ std::string Fields(const Identity& me) {
 
 double Seconds(const struct timespec& t) { return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9; }
 
-// A mark's birth as written ("<seconds>.<nanoseconds>"), for ordering; a field that cannot
-// be read sorts first, so a mark of unknown age is never taken for the younger one.
-std::pair<long long, long long> Birth(const std::string& text) {
-  long long sec = 0, nsec = 0;
-  if (std::sscanf(text.c_str(), "%lld.%lld", &sec, &nsec) != 2) return {0, 0};
-  return {sec, nsec};
+// Whether a file time is within `limit` of `now`, before or after it: a time far ahead (a
+// clock set wrong, a damaged share) is no more recent than one far behind.
+bool Within(const struct timespec& time, const struct timespec& now, milliseconds limit) {
+  const double age = Seconds(now) - Seconds(time);
+  const double most = std::chrono::duration<double>(limit).count();
+  return age <= most && age >= -most;
 }
 
-// "process 4711 on the computer lab-3, started 2026-12-12 09:14:02"
+// A mark's birth as written ("<seconds>.<nanoseconds>"), for ordering; nullopt for a mark
+// whose birth is missing or cannot be read (it is being made, or left over damaged).
+using Born = std::pair<long long, long long>;
+std::optional<Born> Birth(const std::string& text) {
+  long long sec = 0, nsec = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%lld.%lld%n", &sec, &nsec, &used) != 2 || used != static_cast<int>(text.size()))
+    return std::nullopt;
+  return Born{sec, nsec};
+}
+
+// "process 4711 on the computer lab-3, started 2026-12-12 09:14:02", or what is wrong with
+// the mark that names no program.
 std::string Who(const Mark& m) {
-  if (m["process"].empty()) return "one whose mark " + m.path + " was being made";
+  if (!m.unreadable.empty()) return "one whose mark " + m.path + " cannot be read (" + m.unreadable + ")";
+  if (m["process"].empty()) return "one whose mark " + m.path + " names no process";
   std::string who = "process " + m["process"] + " on the computer " + m["computer"];
   if (!m["started"].empty()) who += ", started " + m["started"];
   return who;
@@ -218,7 +290,7 @@ struct Held {
   pid_t owner = 0;     // a forked child holds nothing of its parent's
   std::string folder;  // canonical, with "/"
   std::string mark;    // this program's mark in it
-  std::string born;    // the mark's first time ("<seconds>.<nanoseconds>", the server's clock)
+  Born born;           // the mark's first time (the server's clock)
 };
 
 struct State {
@@ -227,6 +299,7 @@ struct State {
   std::map<std::string, Held> held;            // canonical folder -> its hold
   std::map<std::string, std::string> aliases;  // folder as given -> canonical folder
   std::string disturbance;                     // what made the current run fail, if anything
+  std::string refusal;                         // why the last take or check failed, if it did
   // The refresh of the marks: a thread of the process that took them. A forked child's copy
   // names its parent's thread and waiters, which are not in the child: it is left alone there.
   struct Beat {
@@ -301,14 +374,15 @@ void StartBeat(State& s) {
 // programs can first see it; the text, with that birth, follows. A mark seen without its text
 // is being made at that moment.
 void WriteMark(const Identity& me, Held& h) {
-  const int fd = ::open(h.mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(h.mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReadable);
   if (fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot write " + h.mark + ": " + std::strerror(errno));
   struct stat st {};
-  int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+  // Readable by every program that shares the folder, whatever the umask.
+  int err = ::fchmod(fd, kReadable) == 0 && ::fstat(fd, &st) == 0 ? 0 : errno;
   char born[48];
   std::snprintf(born, sizeof born, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
-  h.born = born;
-  if (err == 0) err = savefile::WriteAllAt(fd, Fields(me) + "born=" + h.born + "\n", 0);
+  h.born = {st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  if (err == 0) err = savefile::WriteAllAt(fd, Fields(me) + "born=" + born + "\n", 0);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(h.mark.c_str());
@@ -321,32 +395,90 @@ void WriteStamp(const Identity& me, const Held& h) {
   savefile::SaveOptions scratch;
   scratch.sync = false;
   scratch.followLinks = false;
+  // Readable by every program that shares the folder, whatever the bits of the stamp it
+  // replaces (one made by another user with no bits set would stay unreadable for ever).
+  scratch.exactMode = kReadable;
+  const std::string path = h.folder + kStampName;
   const std::string text = Fields(me);
   const savefile::SaveResult saved =
-      savefile::SaveLaidOut(h.folder + kStampName, static_cast<std::int64_t>(text.size()), {{0, text}}, scratch);
+      savefile::SaveLaidOut(path, static_cast<std::int64_t>(text.size()), {{0, text}}, scratch);
+  if (saved.failure == savefile::Failure::kNotAFile) RaiseNotAFile(path);
   if (!saved) vb::Raise(vb::kPathFileAccess, saved.error);
 }
 
 // Whether the program of another mark still lives, and its mark counts. `now` is the time of
-// this program's own mark, just refreshed (the server's clock).
+// this program's own mark, just refreshed (the server's clock). A mark of this system names a
+// process that is looked up; any other mark, and one that cannot be read, counts while it is
+// fresh.
 bool Counts(const Identity& me, const Mark& other, const struct timespec& now) {
-  if (!other["system"].empty() && other["system"] == me.system) {
-    const auto p = ReadProcess(other["process"]);
+  if (other.unreadable.empty() && !other["system"].empty() && other["system"] == me.system) {
+    const std::string& pid = other["process"];
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto p = ReadProcess(pid);
     return p && p->state != 'Z' && p->state != 'X' && p->start == other["start"];
   }
-  return Seconds(now) - Seconds(other.time) <= std::chrono::duration<double>(gStale).count();
+  return Within(other.time, now, gStale);
 }
 
-// What the other marks in the folder say of this program's: the oldest one that counts and
-// was born before it (it holds the folder), and whether one was born at the same moment or is
-// still being made (which of the two came first cannot be told: the newcomer steps back).
-// Marks that no longer count are removed on the way.
+// What the other marks in a folder say of this program's (born `mine`; none before it has
+// one): the oldest one that counts and was born before it, which holds the folder, or else one
+// that counts but cannot be read, whose birth is unknown; and whether one was born at the same
+// moment or is still being made (which of the two came first cannot be told: the newcomer
+// steps back). A mark is being made for gMaking at most: after that (`waitedOut`), or with a
+// time further from now, it is left over. Something other than a file holds nothing: no
+// program makes one. With `tidy`, marks that do not count are removed on the way.
 struct Survey {
   std::optional<Mark> older;
   bool undecided = false;
 };
 
-Survey SurveyMarks(const Identity& me, Held& h) {
+Survey Look(const Identity& me, const std::string& folder, const std::string& own, const std::optional<Born>& mine,
+            const struct timespec& now, bool tidy, bool waitedOut) {
+  const auto order = [](const Born& born, const std::string& id) { return std::make_pair(born, id); };
+  Survey survey;
+  std::optional<Mark> unreadable;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string path = it->path().string();
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kMarkPrefix, 0) != 0 || !name.ends_with(kMarkSuffix) || path == own) continue;
+    const std::optional<Mark> read = ReadMark(path);
+    if (!read) continue;  // gone meanwhile
+    const Mark& other = *read;
+    const std::optional<Born> born = Birth(other["born"]);
+    bool counts = false;
+    if (other.notAFile) {
+      counts = false;
+    } else if (!other.unreadable.empty()) {
+      counts = Counts(me, other, now);
+      if (counts && !unreadable) unreadable = other;
+    } else if (!born) {
+      counts = !waitedOut && Within(other.time, now, gMaking);
+      survey.undecided = survey.undecided || counts;
+    } else {
+      counts = Counts(me, other, now);
+    }
+    if (!counts) {
+      std::error_code gone;
+      if (tidy) fs::remove(path, gone);
+      if (gone) vb::NoteIgnoredError(kTitle, std::runtime_error("Cannot remove " + path + ": " + gone.message()));
+      continue;
+    }
+    if (!other.unreadable.empty() || !born) continue;
+    if (mine && *born == *mine) {
+      survey.undecided = true;
+      continue;
+    }
+    const auto theirs = order(*born, other["id"]);
+    if ((!mine || theirs < order(*mine, me.id)) &&
+        (!survey.older || theirs < order(*Birth((*survey.older)["born"]), (*survey.older)["id"])))
+      survey.older = other;
+  }
+  if (!survey.older) survey.older = unreadable;
+  return survey;
+}
+
+Survey SurveyMarks(const Identity& me, Held& h, bool waitedOut) {
   // Refreshing the own mark gives the server's time now; a mark removed meanwhile (by a
   // program that took it for left over) is made again, born now.
   struct stat own {};
@@ -354,32 +486,7 @@ Survey SurveyMarks(const Identity& me, Held& h) {
     WriteMark(me, h);
     if (::stat(h.mark.c_str(), &own) != 0) vb::Raise(vb::kPathFileAccess, "Cannot read " + h.mark);
   }
-  const auto order = [](const std::string& born, const std::string& id) { return std::make_pair(Birth(born), id); };
-  const auto mine = order(h.born, me.id);
-  Survey survey;
-  std::error_code ec;
-  for (fs::directory_iterator it(h.folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string path = it->path().string();
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kMarkPrefix, 0) != 0 || !name.ends_with(kMarkSuffix) || path == h.mark) continue;
-    const std::optional<Mark> read = ReadMark(path);
-    if (!read) continue;  // gone meanwhile
-    const Mark& other = *read;
-    if (!Counts(me, other, own.st_mtim)) {
-      std::error_code gone;
-      fs::remove(path, gone);
-      if (gone) vb::NoteIgnoredError(kTitle, std::runtime_error("Cannot remove " + path + ": " + gone.message()));
-      continue;
-    }
-    if (other["born"].empty() || Birth(other["born"]) == mine.first) {
-      survey.undecided = true;
-      continue;
-    }
-    const auto theirs = order(other["born"], other["id"]);
-    if (theirs < mine && (!survey.older || theirs < order((*survey.older)["born"], (*survey.older)["id"])))
-      survey.older = other;
-  }
-  return survey;
+  return Look(me, h.folder, h.mark, h.born, own.st_mtim, true, waitedOut);
 }
 
 std::string InUseMessage(const std::string& folder) {
@@ -392,7 +499,7 @@ std::string InUseMessage(const Identity& me, const std::string& folder, const Ma
   std::string text = "The data folder " + folder + " is in use by another Kestrin program: " + Who(holder) +
                      ". Only one program at a time can work in it: close the other one and try again. Nothing was "
                      "changed.";
-  if (holder["system"] != me.system) {
+  if (!holder.unreadable.empty() || holder["system"] != me.system) {
     const auto until =
         static_cast<std::time_t>(holder.time.tv_sec + std::chrono::duration_cast<std::chrono::seconds>(gStale).count());
     text +=
@@ -405,14 +512,28 @@ std::string InUseMessage(const Identity& me, const std::string& folder, const Ma
   return text;
 }
 
+constexpr const char* kNoneShown = "none are shown, and the last report and summary CSV file stay as they were.";
+
 std::string DisturbedMessage(const std::string& folder, const Mark& other) {
   return "Another Kestrin program, " + Who(other) + ", used the data folder " + folder +
-         " during this run, so its results could hold that program's numbers: none are shown, and the last report "
-         "and summary CSV file stay as they were. Only one program at a time can work in a data folder: close one "
-         "of the two programs, then run the reports again.";
+         " during this run, so its results could hold that program's numbers: " + kNoneShown +
+         " Only one program at a time can work in a data folder: close one of the two programs, then run the reports "
+         "again.";
+}
+
+// A file the run check reads that tells nothing: `problem` says what is wrong with it.
+std::string UncheckedMessage(const std::string& folder, const std::string& what, const Mark& file,
+                             const std::string& problem) {
+  return "Whether another Kestrin program used the data folder " + folder + " during this run cannot be told: " + what +
+         " " + file.path + " " + problem +
+         ". So the run's results could hold another program's numbers: " + kNoneShown +
+         " Delete that file, then run the reports again.";
 }
 
 constexpr const char* kDisturbedReason = "another Kestrin program used the data folder during the run";
+constexpr const char* kUncheckedReason =
+    "whether another Kestrin program used the data folder during the run cannot be told";
+constexpr const char* kInUseReason = "another Kestrin program is working in the data folder";
 
 // Takes the folder for this process; false, with the text of the box in `box`, when another
 // program holds it.
@@ -423,8 +544,13 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
   h.owner = me.pid;
   h.mark = key + kMarkPrefix + me.id + kMarkSuffix;
   const std::string lockPath = key + "Kestrin.lock";
-  h.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  h.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (h.fd < 0 && (errno == EISDIR || errno == ELOOP || errno == ENXIO)) RaiseNotAFile(lockPath);
   if (h.fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot open " + lockPath + ": " + std::strerror(errno));
+  if (struct stat st{}; ::fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(h.fd);
+    RaiseNotAFile(lockPath);
+  }
   const auto refuse = [&](const std::string& text) {
     ::unlink(h.mark.c_str());
     ::close(h.fd);
@@ -437,22 +563,32 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
       ::close(h.fd);
       vb::Raise(vb::kPathFileAccess, "Cannot lock " + lockPath + ": " + std::strerror(err));
     }
-    return refuse(InUseMessage(dir));
+    // A program of this computer holds the lock: its mark names it (nothing is removed).
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const Survey holder = Look(me, key, "", std::nullopt, now, false, true);
+    return refuse(holder.older ? InUseMessage(me, dir, *holder.older) : InUseMessage(dir));
   }
   try {
     // Two programs whose marks were born at the same moment both step back, for a while that
-    // grows and differs, and try again.
+    // grows and differs, and try again; a mark being made is waited for. Either lasts gMaking
+    // at most: then a mark still without its fields is left over.
     std::mt19937 jitter(std::random_device{}());
+    const auto deadline = std::chrono::steady_clock::now() + gMaking;
     for (int attempt = 0;; ++attempt) {
+      const bool waitedOut = std::chrono::steady_clock::now() >= deadline;
       WriteMark(me, h);
-      const Survey survey = SurveyMarks(me, h);
+      const Survey survey = SurveyMarks(me, h, waitedOut);
       if (survey.older) return refuse(InUseMessage(me, dir, *survey.older));
       if (!survey.undecided) break;
       ::unlink(h.mark.c_str());
-      if (attempt == 7)
+      if (waitedOut)
         vb::Raise(vb::kPathFileAccess, "Another program keeps starting in " + dir + " at the same moment.");
-      const int base = 25 << attempt;
-      std::this_thread::sleep_for(milliseconds(base + static_cast<int>(jitter() % static_cast<unsigned>(base))));
+      const int base = 25 << std::min(attempt, 5);
+      const auto pause = milliseconds(base + static_cast<int>(jitter() % static_cast<unsigned>(base)));
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          pause,
+          std::max<std::chrono::steady_clock::duration>(deadline - std::chrono::steady_clock::now(), milliseconds(1))));
     }
     // The start-up copies the templates: that is a use of the folder, stamped as such.
     WriteStamp(me, h);
@@ -467,30 +603,41 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
 }
 
 // The check of a folder this process holds. At a run's start another program's stamp is
-// replaced by this program's; later in the run it means the run was disturbed.
-bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string& box) {
+// replaced by this program's; later in the run it means the run was disturbed. A stamp or a
+// counting mark that cannot be read fails the check as well, named: whether another program
+// used the folder cannot be told.
+bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string& box, std::string& reason) {
   const Identity& me = Me(s);
-  const Survey survey = SurveyMarks(me, h);
-  if (survey.older) {
-    if (runStart) {
-      box = InUseMessage(me, dir, *survey.older);
-    } else {
-      s.disturbance = kDisturbedReason;
-      box = DisturbedMessage(dir, *survey.older);
-    }
+  const Survey survey = SurveyMarks(me, h, true);
+  const auto fail = [&](const char* why, std::string text) {
+    reason = why;
+    if (!runStart) s.disturbance = why;
+    box = std::move(text);
     return false;
+  };
+  if (survey.older) {
+    if (runStart) return fail(kInUseReason, InUseMessage(me, dir, *survey.older));
+    if (!survey.older->unreadable.empty())
+      return fail(kUncheckedReason, UncheckedMessage(dir, "the mark of another program", *survey.older,
+                                                     "cannot be read (" + survey.older->unreadable + ")"));
+    return fail(kDisturbedReason, DisturbedMessage(dir, *survey.older));
   }
   if (runStart) {
     WriteStamp(me, h);
     return true;
   }
   const std::optional<Mark> stamp = ReadMark(h.folder + kStampName);
-  if (stamp && (*stamp)["id"] != me.id) {
-    s.disturbance = kDisturbedReason;
-    box = DisturbedMessage(dir, *stamp);
-    return false;
+  if (!stamp || (*stamp)["id"] == me.id) return true;
+  if (!stamp->unreadable.empty()) {
+    const std::string problem =
+        stamp->notAFile ? "is " + stamp->unreadable : "cannot be read (" + stamp->unreadable + ")";
+    return fail(kUncheckedReason, UncheckedMessage(dir, "its run stamp", *stamp, problem));
   }
-  return true;
+  if ((*stamp)["id"].empty() || (*stamp)["process"].empty())
+    return fail(kUncheckedReason, UncheckedMessage(dir, "its run stamp", *stamp,
+                                                   "was changed and names no program (its id or process line is "
+                                                   "missing)"));
+  return fail(kDisturbedReason, DisturbedMessage(dir, *stamp));
 }
 
 bool LockOrCheck(FolderArg& folder, bool runStart) {
@@ -502,6 +649,7 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
     std::lock_guard<std::mutex> guard(s.mutex);
     // A run that begins has not been disturbed (yet).
     if (runStart) s.disturbance.clear();
+    s.refusal.clear();
     std::string key;
     if (const auto alias = s.aliases.find(dir); alias != s.aliases.end()) key = alias->second;
     auto held = s.held.find(key);
@@ -512,13 +660,16 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
       s.aliases[dir] = key;
       held = s.held.find(key);
     }
-    if (held != s.held.end() && held->second.owner == ::getpid()) return Check(s, dir, held->second, runStart, box);
+    if (held != s.held.end() && held->second.owner == ::getpid())
+      return Check(s, dir, held->second, runStart, box, s.refusal);
     if (held != s.held.end()) {
       // Inherited through fork: the lock belongs to the parent, which still holds it.
       ::close(held->second.fd);
       s.held.erase(held);
     }
-    return Take(s, dir, key, box);
+    if (Take(s, dir, key, box)) return true;
+    s.refusal = kInUseReason;
+    return false;
   });
   if (!box.empty()) {
     vb::Err().Clear();
@@ -532,6 +683,43 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
 bool bLockDataFolder(FolderArg folder) { return LockOrCheck(folder, false); }
 
 bool bBeginDataFolderRun(FolderArg folder) { return LockOrCheck(folder, true); }
+
+std::string DataFolderRefusal() {
+  State& s = S();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return s.refusal;
+}
+
+namespace detail {
+
+bool HeldFolderDisturbed() {
+  State& s = S();
+  std::string box;
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (!s.disturbance.empty()) return true;  // its box was shown
+    for (auto& [key, h] : s.held) {
+      if (h.owner != ::getpid()) continue;
+      std::string dir = key;
+      for (const auto& [given, canonical] : s.aliases)
+        if (canonical == key) dir = given;
+      std::string reason;
+      try {
+        if (Check(s, dir, h, false, box, reason)) continue;
+      } catch (...) {
+        vb::Err().Clear();  // this folder could not be checked (it is gone): the failure's own box tells
+        continue;
+      }
+      break;
+    }
+  }
+  if (box.empty()) return false;
+  vb::Err().Clear();
+  modpublic::ShowError(box, 16, kTitle);
+  return true;
+}
+
+}  // namespace detail
 
 std::string DataFolderDisturbance() {
   State& s = S();
@@ -548,11 +736,13 @@ void ActAsAnotherComputer(const std::string& computer) {
   s.me.reset();
 }
 
-void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale) {
+void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale,
+                            std::chrono::milliseconds making) {
   State& s = S();
   std::lock_guard<std::mutex> guard(s.mutex);
   gBeat = beat;
   gStale = stale;
+  gMaking = making;
   if (s.beat != nullptr && s.beat->owner == ::getpid()) s.beat->wake.notify_all();
 }
 

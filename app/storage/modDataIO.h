@@ -80,8 +80,11 @@ void WorkingFolder(const std::string& folder);
 // program's mark "Kestrin-<id>.mark" (a random id, the computer's name and the process
 // number), kept fresh while the program runs and removed when it ends, which programs on other
 // computers see where the folder's locks stay on each computer. The oldest mark of a program
-// still running holds the folder; a mark of a program on another system counts until it is
-// three minutes older than the newest. When another program holds the folder, its box ("The
+// still running holds the folder; a mark of a program on another system counts while its time
+// is within three minutes of the newest, and so does a mark that cannot be read (its box names
+// it). A mark without its fields is being made for a few seconds, then left over; something
+// other than a file holds nothing. Nothing here waits on a file of the folder, whatever its
+// kind. When another program holds the folder, its box ("The
 // data folder <folder> is in use by another Kestrin program...", naming that program and, for
 // one on another system, when its mark stops counting) is shown, nothing in the folder is
 // changed, and the result is false. The taking stamps the folder ("Kestrin.run") as this
@@ -89,7 +92,9 @@ void WorkingFolder(const std::string& folder);
 // A later call for a folder this process holds checks it: no older program's mark counts, and
 // the stamp is still this program's. Otherwise another program used the folder during this
 // run: the box "Another Kestrin program, ..., used the data folder <folder> during this run,
-// ..." is shown, DataFolderDisturbance() says so, and the result is false.
+// ..." is shown, DataFolderDisturbance() says so, and the result is false; a stamp or a
+// counting mark that cannot be read, or a stamp that names no program, fails the check too,
+// with a box naming that file.
 // The program's start-up calls it once for the scratch folder (frmMain::PrepareDataFiles does);
 // the calculation controllers and the report run call it for the folder they work in. The
 // folder must exist.
@@ -99,8 +104,13 @@ bool bLockDataFolder(FolderArg folder = {});
 // (what was there before the run is written anew), and stamps it as this run's.
 bool bBeginDataFolderRun(FolderArg folder = {});
 // Why the run since the last bBeginDataFolderRun failed because another program used its
-// folder ("another Kestrin program used the data folder during the run"); "" when it did not.
+// folder ("another Kestrin program used the data folder during the run"), or because a stamp
+// or mark that tells whether one did could not be read; "" when it did not.
 std::string DataFolderDisturbance();
+// Why the last bLockDataFolder or bBeginDataFolderRun of this process failed because of
+// another program ("another Kestrin program is working in the data folder", or one of
+// DataFolderDisturbance's causes); "" when it took or checked the folder, or failed otherwise.
+std::string DataFolderRefusal();
 // Gives up every folder this process holds (its marks removed, its locks released): the
 // program's end. A later call of bLockDataFolder takes a folder anew.
 void ReleaseDataFolders();
@@ -108,9 +118,11 @@ void ReleaseDataFolders();
 // a share whose locks stay on each computer: the lock is granted without locking, and its
 // marks name another system, so that only the marks and the stamp tell the programs apart.
 void ActAsAnotherComputer(const std::string& computer);
-// How often the marks are refreshed, and how long after its last refresh the mark of a
-// program on another system stops counting (18 s and 3 minutes).
-void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale);
+// How often the marks are refreshed, how long after its last refresh the mark of a program
+// on another system stops counting, and how long a mark without its fields is taken to be
+// being made (18 s, 3 minutes and 3 s).
+void SetDataFolderMarkTimes(std::chrono::milliseconds beat, std::chrono::milliseconds stale,
+                            std::chrono::milliseconds making = std::chrono::seconds(3));
 // Error-source text of a procedure: "<program>.modDataIO.<procedure>".
 std::string GetErrSource(const std::string& procedure);
 

@@ -328,7 +328,9 @@ SaveResult SaveLaidOut(const std::string& path, std::int64_t length, const Range
     ::close(fd);
     return failed(Failure::kWrite, "Cannot write", err);
   };
-  if (exists && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) return failAndRemove(errno);
+  if (options.exactMode >= 0 ? ::fchmod(fd, static_cast<mode_t>(options.exactMode)) != 0
+                             : exists && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+    return failAndRemove(errno);
   // The length first: the parts no range covers read as zeros without being written.
   if (::ftruncate(fd, static_cast<off_t>(length)) != 0) return failAndRemove(errno);
   for (const auto& [offset, bytes] : ranges) {

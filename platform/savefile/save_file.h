@@ -24,6 +24,9 @@ struct SaveOptions {
   bool followLinks = true;
   // The permission bits of a new file, less the umask; a replaced file keeps its own bits.
   mode_t newFileMode = 0666;
+  // Where set (not -1), the file gets exactly these permission bits, whatever the umask and
+  // the bits of the file it replaces.
+  int exactMode = -1;
 };
 
 // What stopped a save.

@@ -491,4 +491,29 @@ TEST_F(ReportsCommand, ACalculationThatCannotBeSetUpSaysTheCsvWasNotWritten) {
   }
 }
 
+// A run that another program keeps from the scratch folder at its start (a program on another
+// computer holds it): the first box names that program, the CSV's gives that cause.
+TEST_F(ReportsCommand, ARunRefusedTheScratchFolderSaysSoInTheCsvBox) {
+  const std::string mark = modDataIO::DataFolder() + "Kestrin-0123456789abcdef0123456789abcdef.mark";
+  std::ofstream(mark) << "id=0123456789abcdef0123456789abcdef\ncomputer=lab-3\nprocess=4711\nsystem=elsewhere\n"
+                         "start=99\nstarted=2026-12-12 09:14:02\nborn=1.000000000\n";
+  host_.messages.clear();
+  window->form().cmdReport_Click();
+  fs::remove(mark);
+  std::string boxes;
+  for (const auto& m : host_.messages) boxes += m.title + ": " + m.text + "\n";
+  ASSERT_EQ(host_.messages.size(), 2u) << boxes;
+  EXPECT_EQ(host_.messages[0].text.rfind("The data folder " + modDataIO::DataFolder() +
+                                             " is in use by another Kestrin program: process 4711 on the computer "
+                                             "lab-3, started 2026-12-12 09:14:02. ",
+                                         0),
+            0u)
+      << boxes;
+  EXPECT_EQ(host_.messages[1].text,
+            modDataIO::CsvNotWrittenMessage(window->csvPath, "another Kestrin program is working in the data folder"));
+  EXPECT_FALSE(fs::exists(window->csvPath));
+  RenderMessage(host_.messages[0], *window, "main_reports_folder_in_use");
+  RenderMessage(host_.messages[1], *window, "main_reports_csv_folder_in_use");
+}
+
 }  // namespace

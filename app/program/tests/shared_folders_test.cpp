@@ -166,16 +166,15 @@ class SharedFolders : public ::testing::Test {
 // the second out) or on two computers sharing the folder whose locks stay on each computer
 // (both are granted the lock: the marks keep the second out). Whichever takes the folder first
 // keeps it; the other gets one clear message at start-up and again when it tries to calculate,
-// and changes nothing there. The first then rates its own project.
+// and changes nothing there, naming the program that holds the folder (from its mark). The
+// first then rates its own project.
 TEST_F(SharedFolders, TwoProgramsOnOneDataFolder) {
   const struct {
     const char* name;
     bool twoComputers;
     const char* refusal;  // what the refusal says after the folder's name
   } cases[] = {
-      {"one computer", false,
-       "/ is in use by another Kestrin program. Only one program at a time can work in it: close the other one and "
-       "try again. Nothing was changed."},
+      {"one computer", false, "/ is in use by another Kestrin program: process "},
       {"two computers", true, "/ is in use by another Kestrin program: process "},
   };
   for (const auto& c : cases) {

@@ -15,20 +15,25 @@ using namespace modDataIO;
 namespace {
 
 // Runs bLockDataFolder on the folder in a child process: 0 held, 1 refused with the box
-// naming the folder, 2 anything else.
+// naming the folder and the program that holds it (this one, from its mark), 2 anything else.
 int LockInChild(const std::string& folder) {
+  const pid_t holder = getpid();
   const pid_t child = fork();
   if (child == 0) {
     ui::RecordingHost host;
     ui::ScopedHost scoped(host);
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    const std::string who = "The data folder " + folder + " is in use by another Kestrin program: process " +
+                            std::to_string(holder) + " on the computer " + name + ", started ";
+    const std::string rest =
+        ". Only one program at a time can work in it: close the other one and try again. Nothing was changed.";
     int code = 2;
     if (bLockDataFolder(folder)) {
       code = host.messages.empty() ? 0 : 2;
-    } else if (host.messages.size() == 1 &&
-               host.messages[0].text == "The data folder " + folder +
-                                            " is in use by another Kestrin program. Only one program at a time "
-                                            "can work in it: close the other one and try again. Nothing was "
-                                            "changed." &&
+    } else if (host.messages.size() == 1 && host.messages[0].text.rfind(who, 0) == 0 &&
+               host.messages[0].text.ends_with(rest) &&
+               host.messages[0].text.size() == who.size() + std::string("2026-12-12 09:14:02").size() + rest.size() &&
                host.messages[0].title == "modDataIO.bLockDataFolder" && host.messages[0].style == 16) {
       code = 1;
     }

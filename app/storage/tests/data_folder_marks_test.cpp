@@ -3,11 +3,15 @@
 // tell them apart. A second program is refused at its start, a program that ended without
 // cleaning up stops counting after a while, and a run during which another program used the
 // folder fails, naming it.
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -34,6 +38,7 @@ Outcome InChild(const std::string& computer, const std::function<bool()>& body, 
   const pid_t child = fork();
   if (child == 0) {
     close(answer[0]);
+    alarm(20);  // a child that hangs ends, and fails the test
     ActAsAnotherComputer(computer);
     ui::RecordingHost host;
     ui::ScopedHost scoped(host);
@@ -65,6 +70,30 @@ std::string HostName() {
   char host[256] = {};
   gethostname(host, sizeof host - 1);
   return host;
+}
+
+// In a forked child: goes on as the ordinary user 1000 when it runs as root (who reads every
+// file whatever its bits), with `folder` made that user's.
+void AsOrdinaryUser(const std::string& folder) {
+  if (geteuid() != 0) return;
+  if (chown(folder.c_str(), 1000, 1000) != 0 || setgroups(0, nullptr) != 0 || setresgid(1000, 1000, 1000) != 0 ||
+      setresuid(1000, 1000, 1000) != 0)
+    _exit(99);
+}
+
+// Sets a file's time (not a link's target's) `age` before now; a negative age is ahead.
+void Age(const std::string& path, std::chrono::seconds age) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec -= age.count();
+  const struct timespec times[2] = {now, now};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// The fields of a program on another system, born long ago: its mark counts while fresh.
+std::string ForeignFields(bool withProcess = true) {
+  return std::string("id=0123456789abcdef0123456789abcdef\ncomputer=lab-3\n") + (withProcess ? "process=4711\n" : "") +
+         "system=a computer elsewhere\nstart=99\nstarted=2026-12-12 09:14:02\n";
 }
 
 int Marks(const std::string& folder) {
@@ -239,4 +268,185 @@ TEST_F(DataFolderMarks, ARunDuringWhichAnotherProgramUsedTheFolderFails) {
   EXPECT_EQ(DataFolderDisturbance(), "");
   EXPECT_TRUE(bLockDataFolder(folder_));
   EXPECT_TRUE(host_.messages.empty());
+}
+
+// Marks that hold nothing: something other than a file, and a mark without its fields that is
+// older than the moment it takes to write them, or dated far ahead, as a program killed while
+// making it or a share that lost its contents leaves it. The next program starts without
+// waiting on any of them (a FIFO would make it wait for a writer for ever) and removes them.
+TEST_F(DataFolderMarks, MarksThatHoldNothingLetTheNextProgramInAndAreRemoved) {
+  SetDataFolderMarkTimes(18s, 3min, 300ms);
+  std::mt19937 random(62);
+  std::string noise(3000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const auto file = [](std::string text) { return [text](const std::string& p) { WriteAll(p, text); }; };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::chrono::seconds age;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, 0s},
+      {"a socket", [](const std::string& p) { ASSERT_EQ(mknod(p.c_str(), S_IFSOCK | 0644, 0), 0); }, 0s},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, 0s},
+      {"a symbolic link", [](const std::string& p) { std::filesystem::create_symlink("Kestrin.run", p); }, 0s},
+      {"empty, just made", file(""), 0s},
+      {"empty, made a minute ago", file(""), 60s},
+      {"empty, dated a day ahead", file(""), -24h},
+      {"3,000 random bytes", file(noise), 60s},
+      {"fields without born=", file(ForeignFields()), 60s},
+      {"fields with a damaged born=", file(ForeignFields() + "born=1.x\n"), 60s},
+      {"another computer's, dated a day ahead", file(ForeignFields() + "born=1.000000000\n"), -24h},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_ + std::to_string(++n) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string mark = folder + "Kestrin-left.mark";
+    c.make(mark);
+    Age(mark, c.age);
+    const Outcome next = InChild("", [&] { return bLockDataFolder(folder); });
+    EXPECT_TRUE(next.ok) << next.box << " (status " << next.status << ")";
+    EXPECT_EQ(next.box, "");
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mark, ec))) << "left over, not removed";
+  }
+}
+
+// A mark that counts and makes the program refuse: the box names that file, says from when
+// it stops counting and that deleting it lets the program in; which it does. A mark that
+// cannot be read is never taken to be absent (ordinary user: root reads every file).
+TEST_F(DataFolderMarks, AMarkThatRefusesTheProgramIsNamedWithTheWayIn) {
+  const struct {
+    const char* name;
+    std::string text;
+    mode_t mode;
+    std::string who;
+  } cases[] = {
+      {"that cannot be read", ForeignFields() + "born=1.000000000\n", 0, " cannot be read (Permission denied)"},
+      {"without its process line", ForeignFields(false) + "born=1.000000000\n", 0644, " names no process"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_ + std::to_string(++n) + "/";
+    std::filesystem::create_directories(folder);
+    const std::string mark = folder + "Kestrin-0123456789abcdef0123456789abcdef.mark";
+    WriteAll(mark, c.text);
+    ASSERT_EQ(chmod(mark.c_str(), c.mode), 0);
+    const auto start = [&] {
+      AsOrdinaryUser(folder);
+      return bLockDataFolder(folder);
+    };
+    const Outcome refused = InChild("", start);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.box.rfind("The data folder " + folder + " is in use by another Kestrin program: one whose mark " +
+                                    mark + c.who + ". ",
+                                0),
+              0u)
+        << refused.box;
+    EXPECT_NE(refused.box.find("its mark " + mark + " no longer counts from "), std::string::npos) << refused.box;
+    EXPECT_NE(refused.box.find("start Kestrin again then, or delete that file first."), std::string::npos);
+    std::filesystem::remove(mark);
+    const Outcome in = InChild("", start);
+    EXPECT_TRUE(in.ok) << in.box;
+  }
+}
+
+// The run stamp: the program writes it so that it can read it, whatever the bits of the one
+// it replaces (a stamp no one can read, left by another user). A stamp that then tells
+// nothing fails the run's check, naming the file, and is never taken to be absent or to be
+// another program's; one that is not a file does not make the check wait.
+TEST_F(DataFolderMarks, ARunStampThatTellsNothingFailsTheCheckNamingIt) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string problem;
+  } cases[] = {
+      {"unreadable", [](const std::string& p) { ASSERT_EQ(chmod(p.c_str(), 0), 0); },
+       "cannot be read (Permission denied)"},
+      {"a FIFO",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+       },
+       "is a FIFO, not a file"},
+      {"a folder",
+       [](const std::string& p) {
+         std::filesystem::remove(p);
+         std::filesystem::create_directory(p);
+       },
+       "is a folder, not a file"},
+      {"damaged", [](const std::string& p) { WriteAll(p, "\x01\x02garbage=\n"); },
+       "was changed and names no program (its id or process line is missing)"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_ + std::to_string(++n) + "/";
+    const std::string stamp = folder + "Kestrin.run";
+    std::filesystem::create_directories(folder);
+    WriteAll(stamp, "id=an older program's\n");
+    ASSERT_EQ(chmod(stamp.c_str(), 0), 0);
+    const Outcome run = InChild("", [&] {
+      AsOrdinaryUser(folder);
+      struct stat st {};
+      if (!bBeginDataFolderRun(folder) || stat(stamp.c_str(), &st) != 0 || (st.st_mode & 07777) != 0644) return false;
+      c.make(stamp);
+      return !bLockDataFolder(folder) && DataFolderDisturbance() ==
+                                             "whether another Kestrin program used the data folder during the run "
+                                             "cannot be told";
+    });
+    EXPECT_TRUE(run.ok) << run.box << " (status " << run.status << ")";
+    EXPECT_EQ(run.box, "Whether another Kestrin program used the data folder " + folder +
+                           " during this run cannot be told: its run stamp " + stamp + " " + c.problem +
+                           ". So the run's results could hold another program's numbers: none are shown, and the last "
+                           "report and summary CSV file stay as they were. Delete that file, then run the reports "
+                           "again.");
+  }
+}
+
+// Something other than a file where the program keeps its lock file or its stamp: the box
+// says what it is and what to do.
+TEST_F(DataFolderMarks, AFolderOrFifoInPlaceOfTheProgramsOwnFileIsNamedWithWhatToDo) {
+  int n = 0;
+  for (const char* name : {"Kestrin.lock", "Kestrin.run"}) {
+    for (const bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (fifo ? " FIFO" : " folder"));
+      const std::string folder = folder_ + std::to_string(++n) + "/";
+      std::filesystem::create_directories(folder);
+      const std::string path = folder + name;
+      if (fifo)
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      else
+        std::filesystem::create_directory(path);
+      const Outcome start = InChild("", [&] { return bLockDataFolder(folder); });
+      EXPECT_FALSE(start.ok);
+      EXPECT_NE(start.box.find("Not a file: " + path + " is " + (fifo ? "a FIFO" : "a folder") +
+                               ", where Kestrin keeps a file of its own. Remove it, then try again."),
+                std::string::npos)
+          << start.box;
+    }
+  }
+}
+
+// A scratch file that fails to read after another program took the folder (this computer
+// slept) was that program's doing: only the box naming it is shown, and the run is failed.
+TEST_F(DataFolderMarks, AScratchFileFailingAfterAnotherProgramTookTheFolderShowsOnlyThatProgram) {
+  SetDataFolderMarkTimes(1h, 300ms);
+  ASSERT_TRUE(bBeginDataFolderRun(folder_));
+  ASSERT_TRUE(bCalcWriteHeaderData(folder_));
+  std::this_thread::sleep_for(500ms);
+  const Outcome other = InChild("B", [this] {
+    if (!bBeginDataFolderRun(folder_)) return false;
+    WriteAll(folder_ + "CAL.DAT", "being rewritten");
+    return true;
+  });
+  ASSERT_TRUE(other.ok) << other.box;
+  PLVSummaryData summary;
+  auto profile = std::make_unique<PLVProfileData>();
+  EXPECT_FALSE(bCalcReadPLVData(summary, *profile, folder_));
+  ASSERT_EQ(host_.messages.size(), 1u) << host_.messages[0].text;
+  EXPECT_EQ(host_.messages[0].text.rfind("Another Kestrin program, process ", 0), 0u) << host_.messages[0].text;
+  EXPECT_EQ(DataFolderDisturbance(), "another Kestrin program used the data folder during the run");
 }
