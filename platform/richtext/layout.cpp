@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -71,11 +73,13 @@ struct ParaBox {
     double height = 0;
     int textLine = -1;  // index in tl, or -1 for a picture line
     std::shared_ptr<const Picture> picture;
+    QSizeF pictureSize;  // the size the picture is shown at (fitted to the line's width)
   };
   std::vector<Line> lines;
   double textHeight = 0;  // the frames' room, then the lines
   double spaceBefore = 0, spaceAfter = 0;
   double indent = 0;  // left indent
+  FramesFit frames;   // how its frames fit the width (FitFrames)
   int apiLine = -1;   // the API line of a body or cell paragraph
   double total() const { return spaceBefore + textHeight + spaceAfter; }
 };
@@ -111,9 +115,15 @@ class FormatCache {
   size_t size() const { return entries_.size(); }
 };
 
-ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, FormatCache& formats_) {
+// The paragraph's runs are set in the type of their table's `fit` (FitPointSize).
+ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, const TableFit& fit, FormatCache& formats_) {
   ParaBox box;
   box.para = &p;
+  box.frames = FitFrames(p.frames, width);
+  const auto runFormat = [&fit](CharFormat f) {
+    f.pointSize = FitPointSize(f.pointSize, fit);
+    return f;
+  };
   box.spaceBefore = std::max(0, p.fmt.spaceBefore);
   box.spaceAfter = std::max(0, p.fmt.spaceAfter);
   box.indent = p.fmt.leftIndent;
@@ -138,12 +148,12 @@ ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, FormatCach
         if (r.picture) pictures.push_back(r.picture);
         break;
     }
-    markFormat = r.fmt;
+    markFormat = runFormat(r.fmt);
     if (piece.isEmpty()) continue;
     QTextLayout::FormatRange range;
     range.start = static_cast<int>(text.size());
     range.length = static_cast<int>(piece.size());
-    range.format = formats_.charFormat(r.fmt);
+    range.format = formats_.charFormat(markFormat);
     formats.append(range);
     text += piece;
   }
@@ -186,7 +196,10 @@ ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, FormatCach
   // Frames keep text off their sides: the paragraph's own lines start below its frames, as
   // word processors place the text of a frame's anchor paragraph.
   double frameBottom = 0;
-  for (const auto& fr : p.frames) frameBottom = std::max(frameBottom, fr.y + FrameSize(fr).height());
+  for (const auto& fr : p.frames) {
+    const Frame scaled = ScaleFrame(fr, box.frames).frame;
+    frameBottom = std::max(frameBottom, scaled.y + FrameSize(scaled).height());
+  }
   const double full = std::max(1.0, width - p.fmt.leftIndent - p.fmt.rightIndent);
   double y = frameBottom;
   box.tl->beginLayout();
@@ -199,7 +212,7 @@ ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, FormatCach
     // single-spaced lines.
     line.setLeadingIncluded(true);
     line.setPosition(QPointF(first, y));
-    box.lines.push_back({y, line.height(), i, nullptr});
+    box.lines.push_back({y, line.height(), i, nullptr, QSizeF()});
     y += line.height();
   }
   box.tl->endLayout();
@@ -208,9 +221,12 @@ ParaBox MeasurePara(const Paragraph& p, double width, int pageNumber, FormatCach
     y = frameBottom;
     box.lines.clear();
   }
+  // A picture wider than the paragraph's text is shown scaled down to it.
   for (const auto& pic : pictures) {
-    box.lines.push_back({y, static_cast<double>(std::max(0, pic->height)), -1, pic});
-    y += std::max(0, pic->height);
+    const double scale = FitScale(pic->width, full);
+    const QSizeF size(ScaleTwips(pic->width, scale), std::max(0, ScaleTwips(pic->height, scale)));
+    box.lines.push_back({y, size.height(), -1, pic, size});
+    y += size.height();
   }
   box.textHeight = std::max(y, frameBottom);
   return box;
@@ -230,10 +246,11 @@ void PutString(std::string& key, const std::string& s) {
 
 // Everything MeasurePara reads of a paragraph, with the width (and the page number when the
 // paragraph shows it): two paragraphs with the same key measure the same.
-std::string ParaKey(const Paragraph& p, double width, int pageNumber) {
+std::string ParaKey(const Paragraph& p, double width, int pageNumber, const TableFit& fit) {
   std::string key;
   key.reserve(96);
   PutBytes(key, width);
+  PutBytes(key, fit.words);
   const ParaFormat& f = p.fmt;
   for (int32_t v :
        {static_cast<int32_t>(f.align), f.leftIndent, f.rightIndent, f.firstIndent, f.spaceBefore, f.spaceAfter})
@@ -261,7 +278,9 @@ std::string ParaKey(const Paragraph& p, double width, int pageNumber) {
   }
   PutBytes(key, p.frames.size());
   for (const auto& fr : p.frames) {
+    PutBytes(key, fr.x);
     PutBytes(key, fr.y);
+    PutBytes(key, FrameSize(fr).width());
     PutBytes(key, FrameSize(fr).height());
   }
   if (pageField) PutBytes(key, pageNumber);
@@ -282,11 +301,11 @@ struct LayoutCache::Impl {
 
   // The paragraph measured for a width: from the cache, or measured now and kept. The lines'
   // layout is shared by every paragraph with the same key.
-  ParaBox measure(const Paragraph& p, double width, int pageNumber) {
-    if (!keep) return MeasurePara(p, width, pageNumber, formats);
-    auto [it, fresh] = paras.try_emplace(ParaKey(p, width, pageNumber));
+  ParaBox measure(const Paragraph& p, double width, int pageNumber, const TableFit& fit = {}) {
+    if (!keep) return MeasurePara(p, width, pageNumber, fit, formats);
+    auto [it, fresh] = paras.try_emplace(ParaKey(p, width, pageNumber, fit));
     if (fresh) {
-      it->second.box = MeasurePara(p, width, pageNumber, formats);
+      it->second.box = MeasurePara(p, width, pageNumber, fit, formats);
       it->second.box.para = nullptr;
     }
     it->second.used = generation;
@@ -321,21 +340,20 @@ void EmitLines(const ParaBox& box, size_t from, size_t to, double left, double t
     if (ln.textLine >= 0) {
       out.push_back(DrawText{box.tl, ln.textLine, QPointF(left + box.indent, shift), box.apiLine});
     } else if (ln.picture) {
-      out.push_back(
-          DrawPicture{QRectF(left + box.indent, shift + ln.y, ln.picture->width, ln.picture->height), ln.picture});
+      out.push_back(DrawPicture{QRectF(QPointF(left + box.indent, shift + ln.y), ln.pictureSize), ln.picture});
     }
   }
 }
 
-void EmitFrames(const Paragraph& p, double left, double top, std::vector<DrawItem>& out) {
-  for (const auto& fr : p.frames) {
+// The frames of a paragraph as they fit the column (ParaBox::frames).
+void EmitFrames(const Paragraph& p, const FramesFit& fit, double left, double top, std::vector<DrawItem>& out) {
+  for (const auto& original : p.frames) {
+    const ScaledFrame scaled = ScaleFrame(original, fit);
+    const Frame& fr = scaled.frame;
     const QSizeF size = FrameSize(fr);
     const QRectF rect(left + fr.x, top + fr.y, size.width(), size.height());
-    if (fr.picture) {
-      const double pw = fr.picture->width > 0 ? fr.picture->width : size.width();
-      const double ph = fr.picture->height > 0 ? fr.picture->height : size.height();
-      out.push_back(DrawPicture{QRectF(rect.topLeft(), QSizeF(pw, ph)), fr.picture});
-    }
+    if (fr.picture)
+      out.push_back(DrawPicture{QRectF(rect.topLeft(), QSizeF(scaled.pictureWidth, scaled.pictureHeight)), fr.picture});
     if (fr.border > 0 && !rect.isEmpty()) {
       out.push_back(DrawLine{QLineF(rect.topLeft(), rect.topRight()), double(fr.border)});
       out.push_back(DrawLine{QLineF(rect.bottomLeft(), rect.bottomRight()), double(fr.border)});
@@ -347,7 +365,7 @@ void EmitFrames(const Paragraph& p, double left, double top, std::vector<DrawIte
 
 // A whole paragraph (all lines and frames) at `top` (the top of its space before).
 void EmitPara(const ParaBox& box, double left, double top, std::vector<DrawItem>& out) {
-  EmitFrames(*box.para, left, top + box.spaceBefore, out);
+  EmitFrames(*box.para, box.frames, left, top + box.spaceBefore, out);
   if (!box.lines.empty()) EmitLines(box, 0, box.lines.size(), left, top + box.spaceBefore + box.lines.front().y, out);
 }
 
@@ -362,15 +380,16 @@ struct RowBox {
   };
   std::vector<CellBox> cells;
   double height = 0;
-  double scale = 1.0;       // table width scale (tables wider than the column shrink)
+  TableFit fit;             // tables wider than the column shrink (FitTable)
   double padY = kCellPadY;  // text inset from the row's top and bottom edges
 };
 
 // `firstLine` is the API line of the row's first cell paragraph (-1: not a body row).
-RowBox MeasureRow(LayoutCache::Impl& cache, const Row& row, double scale, int firstLine) {
+RowBox MeasureRow(LayoutCache::Impl& cache, const Row& row, const TableFit& fit, int firstLine) {
   RowBox rb;
   rb.row = &row;
-  rb.scale = scale;
+  rb.fit = fit;
+  const double scale = fit.widths;
   // Word processors make a row higher by its widest top or bottom cell border (the border
   // between two rows is drawn once): half of it goes above the text, half below.
   int32_t border = 0;
@@ -385,7 +404,7 @@ RowBox MeasureRow(LayoutCache::Impl& cache, const Row& row, double scale, int fi
     x += cb.width;
     const double inner = std::max(1.0, cb.width - 2 * std::min(kCellPadX, cb.width / 6));
     for (const auto& p : c.paragraphs) {
-      cb.paras.push_back(cache.measure(p, inner, 1));
+      cb.paras.push_back(cache.measure(p, inner, 1, fit));
       if (firstLine >= 0) cb.paras.back().apiLine = firstLine++;
       cb.contentHeight += cb.paras.back().total();
     }
@@ -479,7 +498,7 @@ void EmitSteps(const RowBox::CellBox& cb, const CellSteps& cs, size_t from, size
       EmitPara(pb, left, top, out);
     } else {
       const double textTop = top + (s.line == 0 ? pb.spaceBefore : 0);
-      if (s.line == 0) EmitFrames(*pb.para, left, textTop, out);
+      if (s.line == 0) EmitFrames(*pb.para, pb.frames, left, textTop, out);
       EmitLines(pb, s.line, s.line + 1, left, textTop + (s.line == 0 ? pb.lines.front().y : 0), out);
     }
     top += s.height;
@@ -660,13 +679,7 @@ class Paginator {
         }
         units.push_back(std::move(u));
       } else if (const auto* t = std::get_if<Table>(&b)) {
-        double widest = 0;
-        for (const auto& r : t->rows) {
-          double w = r.leftIndent;
-          for (const auto& c : r.cells) w += std::max(0, c.width);
-          widest = std::max(widest, w);
-        }
-        const double scale = widest > width ? width / widest : 1.0;
+        const TableFit fit = FitTable(*t, width);
         const int tableLine = line;
         for (size_t r = 0; r < t->rows.size(); ++r) {
           Unit u;
@@ -674,7 +687,7 @@ class Paginator {
           u.table = t;
           u.rowIndex = static_cast<int>(r);
           u.tableFirstLine = tableLine;
-          u.row = MeasureRow(cache_, t->rows[r], scale, line);
+          u.row = MeasureRow(cache_, t->rows[r], fit, line);
           u.firstLine = line;
           u.lineCount = CountCellParagraphs(t->rows[r]);
           line += u.lineCount;
@@ -709,9 +722,12 @@ class Paginator {
     setLines(u);
     y_ += b.spaceBefore;
     const double paraTop = y_;
-    EmitFrames(*b.para, colLeft(), paraTop, page().items);
+    EmitFrames(*b.para, b.frames, colLeft(), paraTop, page().items);
     double frameBottom = paraTop;
-    for (const auto& fr : b.para->frames) frameBottom = std::max(frameBottom, paraTop + fr.y + FrameSize(fr).height());
+    for (const auto& fr : b.para->frames) {
+      const Frame scaled = ScaleFrame(fr, b.frames).frame;
+      frameBottom = std::max(frameBottom, paraTop + scaled.y + FrameSize(scaled).height());
+    }
     if (!b.lines.empty()) y_ += b.lines.front().y;  // the lines start below the frames
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const auto& ln = b.lines[i];
@@ -738,7 +754,7 @@ class Paginator {
     int line = u.tableFirstLine;
     double height = 0;
     for (int r = 0; r < leading; ++r) {
-      boxes.push_back(MeasureRow(cache_, rows[r], u.row.scale, line));
+      boxes.push_back(MeasureRow(cache_, rows[r], u.row.fit, line));
       line += CountCellParagraphs(rows[r]);
       height += boxes.back().height;
     }
@@ -918,6 +934,119 @@ QString LayoutFace(const std::string& face) {
   if (it != faces.map.end()) return it->second;
   if (face.empty()) return QStringLiteral("Liberation Sans");
   return QString::fromStdString(face);
+}
+
+int32_t ScaleTwips(int32_t twips, double scale) {
+  return scale >= 1 ? twips : static_cast<int32_t>(std::lround(twips * scale));
+}
+
+double FitScale(double width, double room) { return width > room && room > 0 ? room / width : 1.0; }
+
+FramesFit FitFrames(const std::vector<Frame>& frames, double room) {
+  FramesFit fit;
+  if (frames.empty()) return fit;
+  double left = 0, right = 0;
+  for (const auto& fr : frames) {
+    left = std::min<double>(left, fr.x);
+    right = std::max(right, fr.x + FrameSize(fr).width());
+  }
+  fit.shift = static_cast<int32_t>(-left);
+  fit.scale = FitScale(right - left, room);
+  return fit;
+}
+
+ScaledFrame ScaleFrame(const Frame& frame, const FramesFit& fit) {
+  ScaledFrame out;
+  out.frame = frame;
+  const QSizeF size = FrameSize(frame);
+  if (frame.picture) {
+    out.pictureWidth = frame.picture->width > 0 ? frame.picture->width : static_cast<int32_t>(size.width());
+    out.pictureHeight = frame.picture->height > 0 ? frame.picture->height : static_cast<int32_t>(size.height());
+  }
+  out.frame.x = ScaleTwips(frame.x + fit.shift, fit.scale);
+  if (fit.scale >= 1) return out;
+  out.frame.y = ScaleTwips(frame.y, fit.scale);
+  out.frame.width = ScaleTwips(static_cast<int32_t>(size.width()), fit.scale);
+  out.frame.height = ScaleTwips(static_cast<int32_t>(size.height()), fit.scale);
+  out.pictureWidth = ScaleTwips(out.pictureWidth, fit.scale);
+  out.pictureHeight = ScaleTwips(out.pictureHeight, fit.scale);
+  return out;
+}
+
+double FitPointSize(double pointSize, const TableFit& fit) {
+  if (fit.words >= 1) return pointSize;
+  const double halfPoints = std::floor(pointSize * fit.words * 2 + 1e-9) / 2;
+  return std::max(std::min(pointSize, halfPoints), std::min(pointSize, kMinFitPointSize));
+}
+
+namespace {
+
+// The width (twips) of the widest piece of a paragraph's text that may not be broken: the
+// text between two line-break opportunities (after a space, after a hyphen), without the
+// spaces that end it.
+double WidestUnbreakable(const Paragraph& p, FormatCache& formats) {
+  QString text;
+  struct Piece {
+    int start = 0;
+    int end = 0;
+    const CharFormat* fmt = nullptr;
+  };
+  std::vector<Piece> pieces;
+  for (const auto& r : p.runs) {
+    const QString piece = r.kind == RunKind::Text        ? QString::fromStdString(r.text)
+                          : r.kind == RunKind::LineBreak ? QString(QChar(QChar::LineSeparator))
+                                                         : QString();
+    if (piece.isEmpty()) continue;
+    pieces.push_back({static_cast<int>(text.size()), static_cast<int>(text.size() + piece.size()), &r.fmt});
+    text += piece;
+  }
+  double widest = 0;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  int from = 0;
+  while (breaks.toNextBoundary() >= 0) {
+    const int to = static_cast<int>(breaks.position());
+    int end = to;
+    while (end > from && text.at(end - 1).isSpace()) --end;
+    double width = 0;
+    for (const Piece& piece : pieces) {
+      const int a = std::max(from, piece.start), b = std::min(end, piece.end);
+      if (a < b) width += QFontMetricsF(formats.font(*piece.fmt)).horizontalAdvance(text.mid(a, b - a));
+    }
+    widest = std::max(widest, width);
+    from = to;
+  }
+  return widest;
+}
+
+}  // namespace
+
+TableFit FitTable(const Table& table, double room) {
+  double widest = 0;
+  for (const auto& r : table.rows) {
+    double w = r.leftIndent;
+    for (const auto& c : r.cells) w += std::max(0, c.width);
+    widest = std::max(widest, w);
+  }
+  TableFit fit;
+  fit.widths = FitScale(widest, room);
+  if (fit.widths >= 1) return fit;
+  // The type is as small as a cell's widest word needs to fit the cell's text width (inside
+  // the padding word processors give every cell), with a little to spare for another
+  // program's rounding of glyph widths.
+  constexpr double kSpare = 0.97;
+  FormatCache formats;
+  for (const auto& r : table.rows) {
+    for (const auto& c : r.cells) {
+      const double inner = std::max(0, c.width) * fit.widths - 2 * kCellPadX;
+      for (const auto& p : c.paragraphs) {
+        const double text =
+            inner - std::max(0, p.fmt.leftIndent) - std::max(0, p.fmt.rightIndent) - std::max(0, p.fmt.firstIndent);
+        const double word = WidestUnbreakable(p, formats);
+        if (word > 0 && text > 0) fit.words = std::min(fit.words, kSpare * text / word);
+      }
+    }
+  }
+  return fit;
 }
 
 Layout Paginate(const Document& doc) {

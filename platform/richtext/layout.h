@@ -88,4 +88,54 @@ void PaintPage(QPainter& painter, const PageLayout& page);
 // The installed face used for a document face ("Arial" -> "Liberation Sans", ...).
 QString LayoutFace(const std::string& face);
 
+// ---- content made for a wider text ----------------------------------------------------------
+// A document is made for its own sheet; on a narrower text (another paper, or a landscape
+// section set upright) what is wider than its text is scaled down to it. The paginator and the
+// RTF writer fit with these same functions, so that the pages and the RTF agree. Where
+// everything fits they change nothing.
+
+// A length in twips at a scale; at a scale of 1 or more it stays as it is.
+int32_t ScaleTwips(int32_t twips, double scale);
+
+// The scale (at most 1) at which something `width` twips wide fits `room` twips: an inline
+// picture keeps its proportions at it.
+double FitScale(double width, double room);
+
+// How the frames anchored to a paragraph fit a column `room` twips wide: together, moved right
+// by `shift` where one starts left of the column, and scaled by `scale` (at most 1) where they
+// reach past its right edge then, so that graphs side by side stay side by side, in
+// proportion, and a logo centred on the text stays centred on it.
+struct FramesFit {
+  int32_t shift = 0;
+  double scale = 1;
+};
+FramesFit FitFrames(const std::vector<Frame>& frames, double room);
+
+// A frame as fitted: its place and size, and the size its picture is shown at (the picture's
+// own, or the frame's where the picture has none).
+struct ScaledFrame {
+  Frame frame;
+  int32_t pictureWidth = 0;
+  int32_t pictureHeight = 0;
+};
+ScaledFrame ScaleFrame(const Frame& frame, const FramesFit& fit);
+
+// How a table is set in a column `room` twips wide. A table that fits is set as it is. A
+// wider one has its column widths scaled down to the column; where a word or number of a cell
+// would then not fit its cell, the table's type is made smaller, as far as that needs, so that
+// no cell breaks inside a word; a break after a hyphen is allowed. The type gets no smaller
+// than kMinFitPointSize: a table that would need smaller type is set at that size, and its
+// narrowest cells may then break a word.
+struct TableFit {
+  double widths = 1;  // scale of the cell widths and the rows' indents
+  double words = 1;   // scale of the type (FitPointSize): every word fits its cell at it
+  bool operator==(const TableFit&) const = default;
+};
+inline constexpr double kMinFitPointSize = 3.0;
+TableFit FitTable(const Table& table, double room);
+
+// A type size (points) of a table set as `fit` says: half points (as RTF holds them), rounded
+// down, at least kMinFitPointSize (or the size itself where that is smaller).
+double FitPointSize(double pointSize, const TableFit& fit);
+
 }  // namespace richtext

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/richtext/layout.h"
 #include "platform/richtext/rtf.h"
 #include "platform/richtext/rtf_picture.h"
 #include "platform/richtext/rtf_text.h"
@@ -127,6 +128,10 @@ class Writer {
       const Section& sec = doc_.sections[i];
       if (i > 0 && !sectionEnded) out_ += "\\sect\n";
       sectionStart(sec.fmt, previous);
+      // What is wider than the column is written fitted to it, as the paginator lays it out.
+      const int columns = std::clamp(sec.fmt.columns, 1, 2);
+      room_ = std::max(720.0, (sec.fmt.textWidth() - (columns - 1) * std::max(0, sec.fmt.columnSpacing)) /
+                                  static_cast<double>(columns));
       // \sect ends a paragraph as \par does: a section's last paragraph ends with it (after
       // \par, word processors would add an empty paragraph at the section's end).
       const bool lastSection = i + 1 == doc_.sections.size();
@@ -248,13 +253,14 @@ class Writer {
     out_ += '\n';
     // A section without a header after one with a header gets an empty one: in RTF a
     // section keeps the header of the section before unless it states its own.
-    headerFooter("headerr", f.header, previous && previous->header);
-    headerFooter("footerr", f.footer, previous && previous->footer);
+    headerFooter("headerr", f, f.header, previous && previous->header);
+    headerFooter("footerr", f, f.footer, previous && previous->footer);
   }
 
-  void headerFooter(const char* name, const std::optional<HeaderFooter>& hf, bool previousHad) {
+  void headerFooter(const char* name, const SectionFormat& f, const std::optional<HeaderFooter>& hf, bool previousHad) {
     if (!hf && !previousHad) return;
     inHeaderFooter_ = true;
+    room_ = std::max(720, f.textWidth());
     out_ += "{\\";
     out_ += name;
     out_ += '\n';
@@ -312,7 +318,7 @@ class Writer {
 
   void charProps(const CharFormat& f) {
     word("\\f", faceIndex(f.face));
-    word("\\fs", std::lround(f.pointSize * 2.0));
+    word("\\fs", std::lround(FitPointSize(f.pointSize, fit_) * 2.0));
     if (f.bold) word("\\b");
     if (f.italic) word("\\i");
     if (f.underline) word("\\ul");
@@ -344,38 +350,46 @@ class Writer {
   // One paragraph ended by `end` (\par, or \cell for the last paragraph of a cell). Frames
   // anchored to it go first, as framed paragraphs positioned relative to it.
   // A frame that its picture fills, without a border: written as a picture shape.
-  static bool PictureShape(const Frame& fr) {
+  static bool PictureShape(const ScaledFrame& sf) {
+    const Frame& fr = sf.frame;
     return fr.picture && fr.picture->width > 0 && fr.picture->height > 0 && fr.border <= 0 &&
-           (fr.width <= 0 || fr.width == fr.picture->width) && (fr.height <= 0 || fr.height == fr.picture->height);
+           (fr.width <= 0 || fr.width == sf.pictureWidth) && (fr.height <= 0 || fr.height == sf.pictureHeight);
   }
 
+  // The frames are written as they fit the column (FitFrames), the inline pictures fitted to
+  // the paragraph's text.
   void paragraph(const Paragraph& p, bool inTable, const char* end, bool breakBefore = false) {
-    for (const auto& fr : p.frames)
-      if (!PictureShape(fr) && !Redundant(fr, p)) frame(fr, inTable);
+    const FramesFit fit = FitFrames(p.frames, room_);
+    std::vector<ScaledFrame> frames;
+    for (const auto& fr : p.frames) frames.push_back(ScaleFrame(fr, fit));
+    for (size_t i = 0; i < frames.size(); ++i)
+      if (!PictureShape(frames[i]) && !Redundant(p.frames[i], p)) frame(frames[i], inTable);
+    pictureRoom_ = std::max(1, static_cast<int32_t>(room_) - p.fmt.leftIndent - p.fmt.rightIndent);
     paraProps(p.fmt, inTable, breakBefore);
     out_ += '\n';
     // In a header or footer a picture goes in a paragraph of its own below its anchor: word
     // processors grow the header or footer by a paragraph, so it stays inside the margins (a
     // shape there is left out of the height and can hang off the paper's edge).
     const bool ownParagraphs = inHeaderFooter_ && !inTable;
-    for (const auto& fr : p.frames)
-      if (PictureShape(fr) && !ownParagraphs) pictureShape(fr);
+    for (const auto& sf : frames)
+      if (PictureShape(sf) && !ownParagraphs) pictureShape(sf);
     for (const auto& r : p.runs) run(r);
     // The paragraph mark takes the last run's format, as the paginator measures it.
     charProps(p.runs.empty() ? CharFormat{} : p.runs.back().fmt);
     out_ += end;
     out_ += '\n';
     if (ownParagraphs)
-      for (const auto& fr : p.frames)
-        if (PictureShape(fr)) pictureParagraph(fr);
+      for (const auto& sf : frames)
+        if (PictureShape(sf)) pictureParagraph(sf);
   }
 
   // A framed picture as a paragraph of its own, its left edge where the frame's is.
-  void pictureParagraph(const Frame& fr) {
+  void pictureParagraph(const ScaledFrame& sf) {
+    const Frame& fr = sf.frame;
     word("\\pard\\plain\\ql");
     if (fr.x > 0) word("\\li", fr.x);
     out_ += "\\sl0{";
-    picture(fr.picture);
+    picture(fr.picture, sf.pictureWidth, sf.pictureHeight);
     out_ += "}\\par\n";
   }
 
@@ -394,25 +408,41 @@ class Writer {
         out_ += "{\\field{\\*\\fldinst PAGE }{\\fldrslt 1}}";
         break;
       case RunKind::Picture:
-        if (r.picture) picture(r.picture);
+        if (r.picture) {
+          const double scale = FitScale(r.picture->width, pictureRoom_);
+          picture(r.picture, ScaleTwips(r.picture->width, scale), ScaleTwips(r.picture->height, scale));
+        }
         break;
     }
     out_ += "}\n";
   }
 
-  void picture(const std::shared_ptr<const Picture>& pic) { out_ += pictures_.group(pic); }
+  // A picture's group, its display size `width` x `height` twips where that is not its own.
+  void picture(const std::shared_ptr<const Picture>& pic, int32_t width, int32_t height) {
+    const std::string& group = pictures_.group(pic);
+    const size_t goal = group.find("\\picwgoal");
+    const size_t end = group.find('\n', goal);
+    if ((width == pic->width && height == pic->height) || goal == std::string::npos || end == std::string::npos) {
+      out_ += group;
+      return;
+    }
+    out_.append(group, 0, goal);
+    word("\\picwgoal", width);
+    word("\\pichgoal", height);
+    out_.append(group, end, std::string::npos);
+  }
 
   // A picture in a shape anchored to the paragraph it is written in: left edge from the
   // column's, top from the paragraph's, text above and below it only (\shpwr1), as the
   // paginator places it. Word processors move such a shape with its paragraph to the next
   // page when it does not fit. (As framed paragraphs, LibreOffice lays out long documents
   // with tables wrongly: one of their tables splits over three pages.)
-  void pictureShape(const Frame& fr) {
-    const Picture& pic = *fr.picture;
+  void pictureShape(const ScaledFrame& sf) {
+    const Frame& fr = sf.frame;
     word("{\\shp{\\*\\shpinst\\shpleft", fr.x);
     word("\\shptop", fr.y);
-    word("\\shpright", int64_t{fr.x} + pic.width);
-    word("\\shpbottom", int64_t{fr.y} + pic.height);
+    word("\\shpright", int64_t{fr.x} + sf.pictureWidth);
+    word("\\shpbottom", int64_t{fr.y} + sf.pictureHeight);
     word("\\shpfhdr", inHeaderFooter_ ? 1 : 0);
     word("\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore\\shpwr1\\shpwrk0\\shpfblwtxt0\\shpz0");
     // A text box without margins or line that holds the picture: word processors honour the
@@ -421,11 +451,12 @@ class Writer {
     word("{\\sp{\\sn posrelv}{\\sv 2}}{\\sp{\\sn dxTextLeft}{\\sv 0}}{\\sp{\\sn dyTextTop}{\\sv 0}}");
     word("{\\sp{\\sn dxTextRight}{\\sv 0}}{\\sp{\\sn dyTextBottom}{\\sv 0}}");
     word("{\\shptxt\\pard\\plain{\\*\\shppict");
-    picture(fr.picture);
+    picture(fr.picture, sf.pictureWidth, sf.pictureHeight);
     out_ += "}\\par}}}\n";
   }
 
-  void frame(const Frame& fr, bool inTable) {
+  void frame(const ScaledFrame& sf, bool inTable) {
+    const Frame& fr = sf.frame;
     word("\\pard\\plain");
     if (inTable) word("\\intbl");
     // \nowrap: text keeps off the frame's sides, as the paginator places it (below).
@@ -441,21 +472,27 @@ class Writer {
     if (fr.picture) {
       out_ += '{';
       charProps(CharFormat{});
-      picture(fr.picture);
+      picture(fr.picture, sf.pictureWidth, sf.pictureHeight);
       out_ += "}\n";
     }
     charProps(CharFormat{});
     out_ += "\\par\n";
   }
 
+  // A table wider than the column is written in smaller type with narrower cells (FitTable),
+  // as the paginator lays it out.
   void table(const Table& t) {
     static constexpr std::pair<int, const char*> kSides[] = {
         {kTop, "\\clbrdrt"}, {kLeft, "\\clbrdrl"}, {kBottom, "\\clbrdrb"}, {kRight, "\\clbrdrr"}};
+    const TableFit fit = FitTable(t, room_);
+    const double column = room_;
+    const auto scaled = [&](int64_t x) { return fit.widths >= 1 ? x : std::llround(x * fit.widths); };
+    fit_ = fit;
     for (const auto& row : t.rows) {
       if (row.cells.empty()) continue;  // RTF has no row without cells
       word("\\trowd");
       word("\\trgaph", kCellPadX);
-      word("\\trleft", row.leftIndent);
+      word("\\trleft", scaled(row.leftIndent));
       if (row.header) word("\\trhdr");
       word("\\trpaddl", kCellPadX);
       word("\\trpaddr", kCellPadX);
@@ -484,10 +521,13 @@ class Writer {
         if (c.background != kNoColor) word("\\clcbpat", colorIndex(c.background));
         if (c.shading > 0) word("\\clshdng", int64_t{c.shading} * 100);
         x += c.width;
-        word("\\cellx", x);
+        word("\\cellx", scaled(x));
         out_ += '\n';
       }
       for (const auto& c : row.cells) {
+        // The cell's text width as the paginator measures it.
+        const double width = std::max(0, c.width) * fit.widths;
+        room_ = std::max(1.0, width - 2 * std::min<double>(kCellPadX, width / 6));
         if (c.paragraphs.empty()) {
           paragraph(Paragraph{}, true, "\\cell");
           continue;
@@ -497,6 +537,8 @@ class Writer {
       }
       out_ += "\\row\n";
     }
+    fit_ = {};
+    room_ = column;
   }
 
   const Document& doc_;
@@ -505,6 +547,9 @@ class Writer {
   std::vector<ColorRef> colors_;
   std::string out_;
   bool inHeaderFooter_ = false;
+  double room_ = 0;         // width of the column, cell or header being written
+  double pictureRoom_ = 0;  // width of the paragraph's text being written
+  TableFit fit_;            // how the table being written is set
 };
 
 }  // namespace

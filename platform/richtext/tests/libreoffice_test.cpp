@@ -6,6 +6,8 @@
 // our paginator does. The documents compared here therefore have no header rows: everything
 // else (frames, pictures, row and line heights, page breaks, sections, headers and footers)
 // must agree.
+#include <QBuffer>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <fstream>
@@ -173,6 +175,75 @@ TEST_F(LibreOffice, RtfItSavedKeepsOurPictures) {
   const std::string list = RunCommand("'" + Tool("pdfimages") + "' -list '" + pdf + "'");
   const auto images = std::count(list.begin(), list.end(), '\n') - 2;
   EXPECT_EQ(images, static_cast<long>(ours.size())) << list;
+}
+
+// What a report made for a wider text holds, on an upright Letter page: two pictures side by
+// side, 14,300 twips together, and a worksheet row 14,700 twips wide with numbers in narrow
+// cells. LibreOffice lays the RTF out as our pages show it: everything within the text's
+// 10,800 twips, the pictures side by side and whole, no number broken.
+TEST_F(LibreOffice, WhatIsWiderThanTheTextFitsItOnItsPagesToo) {
+  const auto solid = [](QRgb color) {
+    QImage img(70, 35, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    auto pic = std::make_shared<Picture>();
+    pic->data.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    pic->pixelWidth = 70;
+    pic->pixelHeight = 35;
+    pic->width = 7000;
+    pic->height = 3500;
+    return pic;
+  };
+  Paragraph graphs;
+  Frame red, blue;
+  red.picture = solid(qRgb(255, 0, 0));
+  blue.picture = solid(qRgb(0, 0, 255));
+  blue.x = 7300;
+  graphs.frames = {red, blue};
+  Row row;
+  for (const auto& [width, text] : std::vector<std::pair<int32_t, std::string>>{
+           {6000, "Load"}, {720, "15,143"}, {720, "19,288"}, {7260, "Specifications"}}) {
+    Cell cell;
+    cell.width = width;
+    cell.border = {10, 10, 10, 10};
+    richtext::Run run;
+    run.text = text;
+    run.fmt.bold = true;
+    cell.paragraphs.push_back(Paragraph{{}, {run}, {}});
+    row.cells.push_back(cell);
+  }
+  Document doc;
+  doc.sections.front().blocks = {graphs, Table{{row}}, Paragraph{}};
+  Save(doc, scratch("wide.rtf"));
+  Convert(dir, {"wide.rtf"}, "pdf", "lo");
+
+  const std::string pdf = scratch("lo/wide.pdf");
+  const std::string text = RunCommand("'" + Tool("pdftotext") + "' -layout '" + pdf + "' -");
+  for (const char* word : {"15,143", "19,288", "Specifications"}) EXPECT_NE(text.find(word), std::string::npos) << text;
+
+  constexpr int kDpi = 36;
+  RunCommand("'" + Tool("pdftoppm") + "' -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile -png '" + pdf + "' '" +
+             scratch("wide") + "'");
+  const QImage page(QString::fromStdString(scratch("wide.png")));
+  ASSERT_FALSE(page.isNull());
+  const int textRight = (720 + 10800) * kDpi / 1440 + 1;
+  int beyond = 0, reds = 0, blues = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor c = page.pixelColor(x, y);
+      if (c.lightness() < 240 && x > textRight) ++beyond;
+      if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++reds;
+      if (c.blue() > 200 && c.red() < 60 && c.green() < 60) ++blues;
+    }
+  }
+  EXPECT_EQ(beyond, 0) << "pixels right of the text";
+  // Each picture at 10,800 / 14,300 of its size, whole: 5,287 x 2,643 twips.
+  const int whole = (5287 * kDpi / 1440) * (2643 * kDpi / 1440);
+  EXPECT_GT(reds, whole * 9 / 10);
+  EXPECT_GT(blues, whole * 9 / 10);
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST_F(ReportCalls, BreaksOfTheViewerEditingCommands) {
   EXPECT_TRUE(Contains(TextOf(lay.pages[1]), "next page"));
 }
 
-// A logo wider than the text is centred on the text: its frame starts left of the margin.
+// A logo wider than the text, its frame starting left of the margin, is shown centred on the
+// text and scaled down to its width, on the page and in the RTF.
 TEST_F(ReportCalls, PictureWiderThanTheTextKeepsItsCentre) {
   QImage img(800, 100, QImage::Format_RGB32);
   img.fill(Qt::blue);
@@ -172,10 +173,11 @@ TEST_F(ReportCalls, PictureWiderThanTheTextKeepsItsCentre) {
     if (const auto* p = std::get_if<DrawPicture>(&item)) {
       ++pictures;
       EXPECT_DOUBLE_EQ(p->rect.center().x(), 720 + textWidth / 2.0);
-      EXPECT_EQ(p->rect.width(), width);
+      EXPECT_EQ(p->rect.width(), textWidth);
+      EXPECT_EQ(p->rect.height(), height * textWidth / width);
     }
   EXPECT_EQ(pictures, 1);
-  // The RTF keeps the frame where it is.
+  // The RTF has the frame where the page shows it.
   const std::string rtf = scratch("logo.rtf");
   ASSERT_EQ(SaveTerFile(h, rtf), 1);
   const TerHwnd again = TerCreateWindow();
@@ -185,7 +187,7 @@ TEST_F(ReportCalls, PictureWiderThanTheTextKeepsItsCentre) {
     if (const auto* p = std::get_if<Paragraph>(&b))
       for (const auto& f : p->frames) {
         found = true;
-        EXPECT_EQ(f.x, x);
+        EXPECT_EQ(f.x, 0);
       }
   EXPECT_TRUE(found);
   TerDestroyWindow(again);
