@@ -265,8 +265,8 @@ void TakeDialogPageSetup(TerHwnd h, const QPrinter& printer, const QPageLayout& 
 // After a section's sheet or orientation changed from a text width of `before`: a
 // right-aligned stop at the right edge of the text (where the report's headers and footers put
 // the date and the page number) moves to the new edge, so that nothing wraps on a narrower
-// page or stops short on a wider one; a frame of a header or footer centred on the text (the
-// report's footer logo) stays centred on it.
+// page or stops short on a wider one; a frame centred on the text (the report's footer logo,
+// the cover's logo) stays centred on it.
 void KeepStopsAtTheEdge(Section& section, int32_t before) {
   const int32_t after = section.fmt.textWidth();
   if (after == before) return;
@@ -293,10 +293,20 @@ void KeepStopsAtTheEdge(Section& section, int32_t before) {
         keepAtEdge(p);
         for (Frame& f : p.frames) keepCentred(f);
       }
-  // Body paragraphs span the text only in one column; cell paragraphs never do.
+  // Body paragraphs span the text only in one column; cell paragraphs never do. There a
+  // picture centred on the text (the cover's logo) stays centred, and the empty frame across
+  // the text that holds a picture's place in the text flow spans the new text.
   if (section.fmt.columns > 1) return;
   for (Block& b : section.blocks)
-    if (auto* p = std::get_if<Paragraph>(&b)) keepAtEdge(*p);
+    if (auto* p = std::get_if<Paragraph>(&b)) {
+      keepAtEdge(*p);
+      for (Frame& f : p->frames) {
+        if (!f.picture && f.x == 0 && f.width == before)
+          f.width = after;
+        else
+          keepCentred(f);
+      }
+    }
 }
 
 }  // namespace

@@ -482,6 +482,17 @@ TEST_F(ViewerPageSetup, EveryPaperAndOrientationCentresTheFooterLogoAndHoldsTheC
           }
       }
       EXPECT_EQ(logos, static_cast<int>(lay.pages.size()) - lay.sectionFirstPage.at(1)) << "one on each footer";
+      // The cover's logo, at the top of its page, is centred on the text too.
+      const PageLayout& first = lay.pages.front();
+      const SectionFormat& coverFmt = e.doc.sections.at(static_cast<size_t>(first.section)).fmt;
+      const auto coverLogo = std::find_if(first.items.begin(), first.items.end(), [&](const DrawItem& item) {
+        const auto* pic = std::get_if<DrawPicture>(&item);
+        return pic != nullptr && pic->rect.top() < first.height / 2.0;
+      });
+      ASSERT_NE(coverLogo, first.items.end());
+      const QRectF logoRect = std::get<DrawPicture>(*coverLogo).rect;
+      EXPECT_NEAR(logoRect.center().x(), coverFmt.marginLeft + coverFmt.textWidth() / 2.0, 20.0) << "cover logo";
+      EXPECT_GE(logoRect.left(), coverFmt.marginLeft - 1.0) << "cover logo";
 
       const std::vector<PageLine> cover = LinesOf(lay.pages.front());
       const auto lineWith = [&](const char* text) {
@@ -575,7 +586,15 @@ TEST_F(ViewerPageSetup, TheCoverOfAReportReadBackFromItsFileHoldsToOnePage) {
   ASSERT_TRUE(coverEndsOnItsPage());
   view.answer = {"Executive (7.25 x 10.5 in)", 2};
   form.mnuFile_PageSetup_Click();
-  EXPECT_TRUE(e.doc.sections.front().blocks == own.sections.front().blocks) << "every line of the cover file kept";
+  // Its pictures are placed on the new text as any document's are; its lines stay.
+  const auto lines = [](const Document& d) {
+    std::vector<std::vector<richtext::Run>> runs;
+    for (const Block& b : d.sections.front().blocks)
+      if (const auto* p = std::get_if<Paragraph>(&b)) runs.push_back(p->runs);
+    return runs;
+  };
+  EXPECT_EQ(e.doc.sections.front().blocks.size(), own.sections.front().blocks.size());
+  EXPECT_TRUE(lines(e.doc) == lines(own)) << "every line of the cover file kept";
   EXPECT_TRUE(host.messages.empty()) << FirstMessage();
 }
 
