@@ -1,20 +1,29 @@
 // Test support: a folder that nobody can write, root included. The folder's mode bits do not
 // stop the superuser (as which the tests run in CI); a read-only mount does. The folder is
-// bind-mounted read-only onto itself in a private mount namespace (for an ordinary user, in a
-// user namespace of its own), so that nothing outside sees the mount and the files themselves
-// are untouched. A test that needs such a folder fails, naming what the machine lacks, where
-// none can be made (KESTRIN_REQUIRE_READ_ONLY_FOLDER, ReadOnlyFolder::Unavailable).
+// bind-mounted read-only onto itself in a private mount namespace, so that nothing outside sees
+// the mount and the files themselves are untouched. A test that needs such a folder fails,
+// naming what the machine lacks, where none can be made (KESTRIN_REQUIRE_READ_ONLY_FOLDER,
+// ReadOnlyFolder::Unavailable).
 //   ReadOnlyFolder   for the rest of the calling thread's life (its namespace), until the
 //                    object goes;
 //   InReadOnlyFolder runs a body in a forked child, so that the test process keeps its own
 //                    namespace, and checks afterwards what the body left in the folder;
 //   InBoundFolder    runs a body in a forked child in which a folder is mounted a second
 //                    time under another name (how an installed folder may be reached).
+// Root makes the mount namespace directly. An ordinary user needs the right to mount in a user
+// namespace, and only a process with one thread can enter one; the tests' programs start
+// threads (the data folder's mark refresh, Qt's) before most tests make their folder. So a test
+// program of an ordinary user enters a user namespace of its own before main, while it has one
+// thread (OwnUserNamespace): its user and group are mapped to themselves, so that every file
+// keeps its owner and its access as before, and of the namespace's rights it keeps only the
+// right to mount, unused until a thread makes its mount namespace.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,29 +43,86 @@ inline bool WriteTo(const char* file, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
+// The calling thread's capabilities (both words of them).
+struct Capabilities {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+  bool Get() { return ::syscall(SYS_capget, &header, data) == 0; }
+  bool Set() { return ::syscall(SYS_capset, &header, data) == 0; }
+};
+
+constexpr __u32 kMountRight = 1u << CAP_SYS_ADMIN;  // CAP_SYS_ADMIN < 32: the first word
+
+// The test program's own user namespace, for an ordinary user (see the top of this file).
+// `entered` once it is in one; `why` says why it is not, where it is not and is no root.
+struct OwnUserNamespace {
+  bool entered = false;
+  int error = 0;  // of unshare(CLONE_NEWUSER)
+  std::string why;
+};
+
+inline OwnUserNamespace EnterOwnUserNamespace() {
+  OwnUserNamespace ns;
+  const uid_t uid = ::geteuid();
+  const gid_t gid = ::getegid();
+  if (uid == 0) return ns;  // root mounts without one
+  if (::unshare(CLONE_NEWUSER) != 0) {
+    ns.error = errno;
+    ns.why = std::string("unshare: ") + std::strerror(ns.error);
+    return ns;
+  }
+  // Each id is mapped to itself: files keep their owners, and the user the access it had.
+  if (!WriteTo("/proc/self/setgroups", "deny") ||
+      !WriteTo("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+      !WriteTo("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+    ns.why = "the user namespace's id maps could not be written";
+    return ns;
+  }
+  // Of the namespace's rights only the right to mount stays, and only as permitted: no thread
+  // uses it until it makes its mount namespace (RaiseMountRight).
+  Capabilities caps;
+  caps.data[0].permitted = kMountRight;
+  if (!caps.Set()) {
+    ns.why = std::string("capset: ") + std::strerror(errno);
+    return ns;
+  }
+  ns.entered = true;
+  return ns;
+}
+
+// Entered during the program's static initialisation, before main starts any thread.
+inline const OwnUserNamespace gOwnUserNamespace = EnterOwnUserNamespace();
+
+// Lets the calling thread mount in the test program's user namespace; false when it may not.
+inline bool RaiseMountRight() {
+  Capabilities caps;
+  if (!caps.Get()) return false;
+  caps.data[0].effective |= kMountRight;
+  return caps.Set();
+}
+
 // New namespaces of the kinds `flags` (CLONE_NEWNS, CLONE_NEWPID, ...) for this thread: as
-// root directly, otherwise inside a user namespace of its own in which this user is root.
-// "" on success, else what failed, naming what the machine lacks for `purpose` when it allows
-// neither.
+// root directly, otherwise in the test program's own user namespace, where this thread keeps
+// the right to mount. "" on success, else what failed, naming what the machine lacks for
+// `purpose` when it allows neither.
 inline std::string OwnNamespaces(int flags, const std::string& purpose) {
   if (::unshare(flags) == 0) return {};
   const int asRoot = errno;
   const uid_t uid = ::geteuid();
-  const gid_t gid = ::getegid();
-  if (::unshare(CLONE_NEWUSER | flags) != 0) {
-    const int inUserNamespace = errno;
-    if (inUserNamespace == EINVAL)
-      return std::string("a process with threads cannot enter a user namespace (unshare: ") +
-             std::strerror(inUserNamespace) + ")";
+  if (uid == 0) return std::string("unshare: ") + std::strerror(asRoot) + ", as root";
+  const OwnUserNamespace& ns = gOwnUserNamespace;
+  if (!ns.entered) {
+    if (ns.error == EINVAL)
+      return "a process with threads cannot enter a user namespace (" + ns.why + "): a thread was started before main";
+    if (ns.error == 0) return "the test program's user namespace: " + ns.why;
     return "this machine cannot make " + purpose + " for this user (uid " + std::to_string(uid) +
            "): it may not make the namespace (unshare: " + std::strerror(asRoot) +
-           ", not being root) nor create a user namespace (unshare: " + std::strerror(inUserNamespace) +
+           ", not being root) nor create a user namespace (" + ns.why +
            "; see the sysctls user.max_user_namespaces, kernel.unprivileged_userns_clone and "
            "kernel.apparmor_restrict_unprivileged_userns)";
   }
-  if (!WriteTo("/proc/self/setgroups", "deny") || !WriteTo("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-      !WriteTo("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-    return "the user namespace's id maps could not be written";
+  if (!RaiseMountRight()) return std::string("capset: ") + std::strerror(errno);
+  if (::unshare(flags) != 0) return std::string("unshare in the user namespace: ") + std::strerror(errno);
   return {};
 }
 
