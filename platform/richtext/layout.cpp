@@ -979,11 +979,17 @@ double FitPointSize(double pointSize, const TableFit& fit) {
   return std::max(std::min(pointSize, halfPoints), std::min(pointSize, kMinFitPointSize));
 }
 
+bool BreaksANumber(const QString& text, int position) {
+  if (position < 2 || position >= text.size()) return false;
+  const QChar separator = text.at(position - 1);
+  return (separator == u',' || separator == u'.') && text.at(position - 2).isDigit() && text.at(position).isDigit();
+}
+
 namespace {
 
 // The width (twips) of the widest piece of a paragraph's text that may not be broken: the
-// text between two line-break opportunities (after a space, after a hyphen), without the
-// spaces that end it.
+// text between two line-break opportunities (after a space, after a hyphen; never inside a
+// number), without the spaces that end it.
 double WidestUnbreakable(const Paragraph& p, FormatCache& formats) {
   QString text;
   struct Piece {
@@ -1005,6 +1011,7 @@ double WidestUnbreakable(const Paragraph& p, FormatCache& formats) {
   int from = 0;
   while (breaks.toNextBoundary() >= 0) {
     const int to = static_cast<int>(breaks.position());
+    if (BreaksANumber(text, to)) continue;
     int end = to;
     while (end > from && text.at(end - 1).isSpace()) --end;
     double width = 0;

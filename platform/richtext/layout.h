@@ -134,6 +134,11 @@ struct TableFit {
 inline constexpr double kMinFitPointSize = 3.0;
 TableFit FitTable(const Table& table, double room);
 
+// Whether a line break at `position` of `text` would split a number: it follows a digit and
+// a separator ("1,|516,038", "0.|75"), and a digit comes next. Such a break reads as two
+// numbers, so fitting counts the whole number as one word.
+bool BreaksANumber(const QString& text, int position);
+
 // A type size (points) of a table set as `fit` says: half points (as RTF holds them), rounded
 // down, at least kMinFitPointSize (or the size itself where that is smaller).
 double FitPointSize(double pointSize, const TableFit& fit);

@@ -40,7 +40,7 @@ class PageSetupFit : public PLVTableTest {
   }
 
   // What of the laid-out pages breaks the rule: pictures past the text's edge, lines that end
-  // inside a word ("page 3: 15,14|3").
+  // inside a word or a number ("page 3: 15,14|3", "page 6: 1,|516,038").
   std::vector<std::string> Faults() {
     std::vector<std::string> faults;
     const Layout& layout = ed().layout();
@@ -60,7 +60,7 @@ class PageSetupFit : public PLVTableTest {
           if (end <= 0 || end >= text.size() || text.at(end - 1) == QChar(QChar::LineSeparator)) continue;
           QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
           breaks.setPosition(end);
-          if (!breaks.isAtBoundary())
+          if (!breaks.isAtBoundary() || BreaksANumber(text, end))
             faults.push_back(where + (text.left(end).right(12) + "|" + text.mid(end, 12)).toStdString());
         }
       }
