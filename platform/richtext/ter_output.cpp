@@ -287,10 +287,23 @@ void KeepStopsAtTheEdge(Section& section, int32_t before) {
     const int32_t width = f.picture && f.width == 0 ? f.picture->width : f.width;
     if (std::abs(2 * f.x + width - before) <= 1) f.x = (after - width) / 2;
   };
+  // A paragraph of pictures alone, set in from the left to the middle of the text: the same
+  // logo as a report read back from its file holds it (word processors keep a header's
+  // picture in a paragraph of its own, so the file has it so).
+  const auto keepPicturesCentred = [&](Paragraph& p) {
+    int32_t width = 0;
+    for (const Run& r : p.runs) {
+      if (r.kind != RunKind::Picture || !r.picture) return;
+      width += r.picture->width;
+    }
+    if (width <= 0 || std::abs(2 * p.fmt.leftIndent + width - (before - p.fmt.rightIndent)) > 1) return;
+    if (const int32_t indent = (after - p.fmt.rightIndent - width) / 2; indent >= 0) p.fmt.leftIndent = indent;
+  };
   for (auto* hf : {&section.fmt.header, &section.fmt.footer})
     if (*hf)
       for (Paragraph& p : (*hf)->paragraphs) {
         keepAtEdge(p);
+        keepPicturesCentred(p);
         for (Frame& f : p.frames) keepCentred(f);
       }
   // Body paragraphs span the text only in one column; cell paragraphs never do. There a
@@ -300,6 +313,7 @@ void KeepStopsAtTheEdge(Section& section, int32_t before) {
   for (Block& b : section.blocks)
     if (auto* p = std::get_if<Paragraph>(&b)) {
       keepAtEdge(*p);
+      keepPicturesCentred(*p);
       for (Frame& f : p->frames) {
         if (!f.picture && f.x == 0 && f.width == before)
           f.width = after;

@@ -1,7 +1,8 @@
 // The default part-load report with every section on each paper and in each orientation the
 // viewer's page setup offers: as laid out for the view, print and PDF, no picture reaches past
-// the text of its page and no line ends inside a word or number (a break after a hyphen or a
-// space is the only break). With REPORTS_KEEP_OUTPUT set, each is also kept as PDF and RTF.
+// the text of its page, the footer's logo is centred on the text, and no line ends inside a
+// word or number (a break after a hyphen or a space is the only break). With
+// REPORTS_KEEP_OUTPUT set, each is also kept as PDF and RTF.
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -39,7 +40,8 @@ class PageSetupFit : public PLVTableTest {
     PLVTableTest::TearDown();
   }
 
-  // What of the laid-out pages breaks the rule: pictures past the text's edge, lines that end
+  // What of the laid-out pages breaks the rule: pictures past the text's edge, a footer logo
+  // off the text's centre, lines that end
   // inside a word or a number ("page 3: 15,14|3", "page 6: 1,|516,038").
   std::vector<std::string> Faults() {
     std::vector<std::string> faults;
@@ -53,6 +55,10 @@ class PageSetupFit : public PLVTableTest {
           if (pic->rect.left() < f.marginLeft - 1 || pic->rect.right() > page.width - f.marginRight + 1)
             faults.push_back(where + "picture from " + std::to_string(pic->rect.left()) + " to " +
                              std::to_string(pic->rect.right()) + " twips");
+          // The footer's logo, below the text, is centred on it.
+          const double offCentre = pic->rect.center().x() - (f.marginLeft + f.textWidth() / 2.0);
+          if (pic->rect.top() > page.height - f.marginBottom && std::abs(offCentre) > 20)
+            faults.push_back(where + "footer logo " + std::to_string(offCentre) + " twips off the centre");
         } else if (const auto* t = std::get_if<DrawText>(&item)) {
           const QString text = t->layout->text();
           const QTextLine line = t->layout->lineAt(t->line);
