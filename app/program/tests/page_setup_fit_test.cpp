@@ -1,8 +1,8 @@
 // The default part-load report with every section on each paper and in each orientation the
 // viewer's page setup offers: as laid out for the view, print and PDF, no picture reaches past
-// the text of its page, the footer's logo is centred on the text, and no line ends inside a
-// word or number (a break after a hyphen or a space is the only break). With
-// REPORTS_KEEP_OUTPUT set, each is also kept as PDF and RTF.
+// the text of its page, the footer's logo is centred on the text, the cover holds one page, and
+// no line ends inside a word or number (a break after a hyphen or a space is the only break).
+// With REPORTS_KEEP_OUTPUT set, each is also kept as PDF and RTF.
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -71,6 +71,15 @@ class PageSetupFit : public PLVTableTest {
         }
       }
     }
+    // The cover holds its page: the summary of concepts that follows it starts on the second.
+    const auto summary = std::find_if(layout.pages.begin(), layout.pages.end(), [](const PageLayout& page) {
+      return std::any_of(page.items.begin(), page.items.end(), [](const DrawItem& item) {
+        const auto* t = std::get_if<DrawText>(&item);
+        return t != nullptr && t->layout->text().contains("Summary of Concepts");
+      });
+    });
+    if (summary - layout.pages.begin() != 1)
+      faults.push_back("the cover takes " + std::to_string(summary - layout.pages.begin()) + " pages");
     return faults;
   }
 };
@@ -84,6 +93,7 @@ TEST_F(PageSetupFit, EveryPaperAndOrientationHoldsThePicturesAndWholeWords) {
       SCOPED_TRACE(name);
       ASSERT_TRUE(TerSetPaperSize(h, paper.width, paper.height));
       ASSERT_TRUE(TerSetPageOrientation(h, orientation));
+      report->FitCoverToPage();  // as the viewer's page setup does after the two
       const std::vector<std::string> faults = Faults();
       EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first " << faults.front();
       if (keep && *keep) {
