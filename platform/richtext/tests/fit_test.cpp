@@ -1,7 +1,6 @@
 // Content made for a wider text laid out on a narrower one: pictures scaled down to their
 // text keeping their proportions, tables set in smaller type without breaking a word; the RTF
 // holds what the pages show; what fits stays as it is.
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QTextBoundaryFinder>
@@ -21,19 +20,7 @@ constexpr int32_t kLeft = 720;    // the section's left margin
 constexpr int32_t kText = 10800;  // its text width (Letter upright, half-inch margins)
 
 std::shared_ptr<const Picture> Png(int32_t width, int32_t height) {
-  QImage img(40, 20, QImage::Format_RGB32);
-  img.fill(qRgb(30, 90, 200));
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  auto pic = std::make_shared<Picture>();
-  pic->data.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-  pic->pixelWidth = 40;
-  pic->pixelHeight = 20;
-  pic->width = width;
-  pic->height = height;
-  return pic;
+  return SolidPng(qRgb(30, 90, 200), QSize(40, 20), width, height);
 }
 
 Paragraph PictureParagraph(std::shared_ptr<const Picture> pic, int32_t leftIndent = 0) {

@@ -6,7 +6,6 @@
 // our paginator does. The documents compared here therefore have no header rows: everything
 // else (frames, pictures, row and line heights, page breaks, sections, headers and footers)
 // must agree.
-#include <QBuffer>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -182,21 +181,7 @@ TEST_F(LibreOffice, RtfItSavedKeepsOurPictures) {
 // cells. LibreOffice lays the RTF out as our pages show it: everything within the text's
 // 10,800 twips, the pictures side by side and whole, no number broken.
 TEST_F(LibreOffice, WhatIsWiderThanTheTextFitsItOnItsPagesToo) {
-  const auto solid = [](QRgb color) {
-    QImage img(70, 35, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    auto pic = std::make_shared<Picture>();
-    pic->data.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
-    pic->pixelWidth = 70;
-    pic->pixelHeight = 35;
-    pic->width = 7000;
-    pic->height = 3500;
-    return pic;
-  };
+  const auto solid = [](QRgb color) { return SolidPng(color, QSize(70, 35), 7000, 3500); };
   Paragraph graphs;
   Frame red, blue;
   red.picture = solid(qRgb(255, 0, 0));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/testsupport/run_command.h"
+#include "platform/richtext/model.h"
 #include "platform/richtext/ter.h"
 
 // fontconfig keeps its configuration cache for the life of the process; that is not ours.
@@ -19,6 +22,23 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
 namespace richtext::test {
+
+// A PNG picture of `pixels` of one colour, shown `width` x `height` twips.
+inline std::shared_ptr<const Picture> SolidPng(QRgb color, QSize pixels, int32_t width, int32_t height) {
+  QImage img(pixels, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  auto pic = std::make_shared<Picture>();
+  pic->data.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+  pic->pixelWidth = pixels.width();
+  pic->pixelHeight = pixels.height();
+  pic->width = width;
+  pic->height = height;
+  return pic;
+}
 
 inline void EnsureApp() {
   static int argc = 1;
