@@ -19,7 +19,9 @@
 // The folder is written by other computers, so its files are bad input: nothing read from it
 // ever waits (its kind is looked at first), something other than a file holds nothing, a mark
 // without its fields is being made only for a few seconds, and a mark or stamp that cannot be
-// read is never taken to be absent: the message names it.
+// read is never taken to be absent: the message names it. Nor is a folder that cannot be listed
+// taken to hold no marks, and a program's own mark is only the file it made: one removed or
+// replaced is made again.
 //
 // The stamp is what the run checks: a run begins by stamping the folder as this program's,
 // and every check during the run, its last one just before the report is saved, requires the
@@ -187,13 +189,30 @@ std::string KindOf(mode_t mode) {
   return "not a regular file";
 }
 
+// A failure to take or check a folder: its box's description, and its cause as the messages
+// that follow a refused run give it ("The summary CSV file ... was not written: <cause>.").
+class HoldError : public vb::RuntimeError {
+ public:
+  HoldError(long number, const std::string& description, std::string cause)
+      : vb::RuntimeError(number, description), cause_(std::move(cause)) {}
+  const std::string& cause() const { return cause_; }
+
+ private:
+  std::string cause_;
+};
+
+[[noreturn]] void RaiseHold(const std::string& description, const std::string& cause,
+                            long number = vb::kPathFileAccess) {
+  throw HoldError(number, description, cause);
+}
+
 // Something other than a file where the program keeps a file of its own: only the user can
 // clear it.
 [[noreturn]] void RaiseNotAFile(const std::string& path) {
   struct stat st {};
   const std::string kind = ::lstat(path.c_str(), &st) == 0 ? KindOf(st.st_mode) : "not a file";
-  vb::Raise(vb::kPathFileAccess, "Not a file: " + path + " is " + kind +
-                                     ", where Kestrin keeps a file of its own. Remove it, then try again.");
+  const std::string what = path + " is " + kind + ", where Kestrin keeps a file of its own";
+  RaiseHold("Not a file: " + what + ". Remove it, then try again.", what);
 }
 
 // A mark, or the stamp, and its time; nullopt when there is no such file. Nothing here ever
@@ -352,14 +371,24 @@ const Identity& Me(State& s) {
   return *s.me;
 }
 
+struct timespec KeepOwnMark(const Identity& me, Held& h);
+
+// The refresh keeps the marks fresh, and made again where they were removed or replaced; what
+// it cannot clear from a mark's place the next check names.
 void BeatLoop(State::Beat* beat) {
   State& s = S();
   std::unique_lock<std::mutex> lock(s.mutex);
   while (!beat->stopping) {
     beat->wake.wait_for(lock, gBeat);
     if (beat->stopping) break;
-    for (const auto& [key, h] : s.held)
-      if (h.owner == ::getpid()) ::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    for (auto& [key, h] : s.held) {
+      if (h.owner != ::getpid()) continue;
+      try {
+        KeepOwnMark(Me(s), h);
+      } catch (const std::exception& e) {
+        vb::NoteIgnoredError(kTitle, e);
+      }
+    }
   }
 }
 
@@ -369,13 +398,18 @@ void StartBeat(State& s) {
   s.beat->thread = std::thread(BeatLoop, s.beat);
 }
 
+[[noreturn]] void RaiseMarkNotWritten(const std::string& mark, int err) {
+  RaiseHold("Cannot write " + mark + ": " + std::strerror(err),
+            "this program's mark " + mark + " could not be written (" + std::strerror(err) + ")");
+}
+
 // Makes this program's mark in the folder. It is made under its own name at once (created
 // exclusively), so that its time of creation, its birth on the server's clock, is when other
 // programs can first see it; the text, with that birth, follows. A mark seen without its text
 // is being made at that moment.
 void WriteMark(const Identity& me, Held& h) {
   const int fd = ::open(h.mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReadable);
-  if (fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot write " + h.mark + ": " + std::strerror(errno));
+  if (fd < 0) RaiseMarkNotWritten(h.mark, errno);
   struct stat st {};
   // Readable by every program that shares the folder, whatever the umask.
   int err = ::fchmod(fd, kReadable) == 0 && ::fstat(fd, &st) == 0 ? 0 : errno;
@@ -386,7 +420,7 @@ void WriteMark(const Identity& me, Held& h) {
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlink(h.mark.c_str());
-    vb::Raise(vb::kPathFileAccess, "Cannot write " + h.mark + ": " + std::strerror(err));
+    RaiseMarkNotWritten(h.mark, err);
   }
 }
 
@@ -403,7 +437,8 @@ void WriteStamp(const Identity& me, const Held& h) {
   const savefile::SaveResult saved =
       savefile::SaveLaidOut(path, static_cast<std::int64_t>(text.size()), {{0, text}}, scratch);
   if (saved.failure == savefile::Failure::kNotAFile) RaiseNotAFile(path);
-  if (!saved) vb::Raise(vb::kPathFileAccess, saved.error);
+  if (!saved)
+    RaiseHold(saved.error, "this run's stamp could not be stored in the scratch folder (" + saved.error + ")");
 }
 
 // Whether the program of another mark still lives, and its mark counts. `now` is the time of
@@ -430,6 +465,9 @@ bool Counts(const Identity& me, const Mark& other, const struct timespec& now) {
 struct Survey {
   std::optional<Mark> older;
   bool undecided = false;
+  // Why the folder could not be listed, the system's reason; "" when it was. A listing that
+  // failed, at its start or on the way, says nothing of the marks: it is never taken as empty.
+  std::string unlisted;
 };
 
 Survey Look(const Identity& me, const std::string& folder, const std::string& own, const std::optional<Born>& mine,
@@ -474,19 +512,50 @@ Survey Look(const Identity& me, const std::string& folder, const std::string& ow
         (!survey.older || theirs < order(*Birth((*survey.older)["born"]), (*survey.older)["id"])))
       survey.older = other;
   }
+  if (ec) survey.unlisted = ec.message();
   if (!survey.older) survey.older = unreadable;
   return survey;
 }
 
-Survey SurveyMarks(const Identity& me, Held& h, bool waitedOut) {
-  // Refreshing the own mark gives the server's time now; a mark removed meanwhile (by a
-  // program that took it for left over) is made again, born now.
-  struct stat own {};
-  if (::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0 || ::stat(h.mark.c_str(), &own) != 0) {
-    WriteMark(me, h);
-    if (::stat(h.mark.c_str(), &own) != 0) vb::Raise(vb::kPathFileAccess, "Cannot read " + h.mark);
+// Refreshes this program's mark and gives its time, the server's time now. Only a file that
+// says what the program wrote (its id and birth) is its mark: anything else at its path (a
+// folder, a FIFO, another file, the mark's text lost) holds nothing for the other programs,
+// which would take the folder for free. So a mark removed meanwhile (by a program that took it
+// for left over) or replaced is made again, born now; what cannot be cleared from its place (a
+// folder with files in it) is named.
+struct timespec KeepOwnMark(const Identity& me, Held& h) {
+  const auto mine = [&](const std::optional<Mark>& m) {
+    return m && m->unreadable.empty() && (*m)["id"] == me.id && Birth((*m)["born"]) == h.born;
+  };
+  std::optional<Mark> there = ReadMark(h.mark);
+  if (mine(there)) {
+    if (::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int err = errno;
+      RaiseHold("Cannot refresh " + h.mark + ": " + std::strerror(err),
+                "this program's mark " + h.mark + " could not be refreshed (" + std::strerror(err) + ")");
+    }
+    there = ReadMark(h.mark);
+    if (mine(there)) return there->time;
   }
-  return Look(me, h.folder, h.mark, h.born, own.st_mtim, true, waitedOut);
+  if (there) {
+    std::error_code ec;
+    fs::remove(h.mark, ec);
+    if (ec && there->notAFile) RaiseNotAFile(h.mark);
+    if (ec)
+      RaiseHold(
+          "Cannot remove " + h.mark + ": " + ec.message(),
+          "this program's mark " + h.mark + " was replaced by a file that could not be removed (" + ec.message() + ")");
+  }
+  WriteMark(me, h);
+  struct stat st {};
+  if (::lstat(h.mark.c_str(), &st) != 0)
+    RaiseHold("Cannot read " + h.mark, "this program's mark " + h.mark + " could not be read");
+  return st.st_mtim;
+}
+
+Survey SurveyMarks(const Identity& me, Held& h, bool waitedOut) {
+  const struct timespec now = KeepOwnMark(me, h);
+  return Look(me, h.folder, h.mark, h.born, now, true, waitedOut);
 }
 
 std::string InUseMessage(const std::string& folder) {
@@ -521,13 +590,31 @@ std::string DisturbedMessage(const std::string& folder, const Mark& other) {
          "again.";
 }
 
+// What the run check reads tells nothing: `cause` says what, `fix` what to do.
+std::string UncheckedMessage(const std::string& folder, const std::string& cause, const std::string& fix) {
+  return "Whether another Kestrin program used the data folder " + folder +
+         " during this run cannot be told: " + cause +
+         ". So the run's results could hold another program's numbers: " + kNoneShown + " " + fix;
+}
+
 // A file the run check reads that tells nothing: `problem` says what is wrong with it.
 std::string UncheckedMessage(const std::string& folder, const std::string& what, const Mark& file,
                              const std::string& problem) {
-  return "Whether another Kestrin program used the data folder " + folder + " during this run cannot be told: " + what +
-         " " + file.path + " " + problem +
-         ". So the run's results could hold another program's numbers: " + kNoneShown +
-         " Delete that file, then run the reports again.";
+  return UncheckedMessage(folder, what + " " + file.path + " " + problem,
+                          "Delete that file, then run the reports again.");
+}
+
+// The folder's list of files, where the marks are, cannot be read (its read permission is
+// missing, or a share allows going through it without listing it).
+std::string UnlistedCause(const std::string& folder, const std::string& reason) {
+  return "the data folder " + folder + " cannot be listed (" + reason + ")";
+}
+constexpr const char* kListingFix = "Give your user the right to list that folder (read permission on it), then ";
+
+std::string UnlistedMessage(const std::string& folder, const std::string& reason) {
+  return "Whether another Kestrin program is working in the data folder " + folder +
+         " cannot be told: the folder cannot be listed (" + reason + "). Nothing was changed. " + kListingFix +
+         "try again.";
 }
 
 constexpr const char* kDisturbedReason = "another Kestrin program used the data folder during the run";
@@ -535,9 +622,9 @@ constexpr const char* kUncheckedReason =
     "whether another Kestrin program used the data folder during the run cannot be told";
 constexpr const char* kInUseReason = "another Kestrin program is working in the data folder";
 
-// Takes the folder for this process; false, with the text of the box in `box`, when another
-// program holds it.
-bool Take(State& s, const std::string& dir, const std::string& key, std::string& box) {
+// Takes the folder for this process; false, with the text of the box in `box` and the cause in
+// `reason`, when another program holds it or whether one does cannot be told.
+bool Take(State& s, const std::string& dir, const std::string& key, std::string& box, std::string& reason) {
   const Identity& me = Me(s);
   Held h;
   h.folder = key;
@@ -545,23 +632,29 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
   h.mark = key + kMarkPrefix + me.id + kMarkSuffix;
   const std::string lockPath = key + "Kestrin.lock";
   h.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (h.fd < 0 && (errno == EISDIR || errno == ELOOP || errno == ENXIO)) RaiseNotAFile(lockPath);
-  if (h.fd < 0) vb::Raise(vb::kPathFileAccess, "Cannot open " + lockPath + ": " + std::strerror(errno));
+  if (h.fd < 0) {
+    const int err = errno;
+    if (err == EISDIR || err == ELOOP || err == ENXIO) RaiseNotAFile(lockPath);
+    RaiseHold("Cannot open " + lockPath + ": " + std::strerror(err),
+              "the lock file " + lockPath + " could not be opened (" + std::strerror(err) + ")");
+  }
   if (struct stat st{}; ::fstat(h.fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(h.fd);
     RaiseNotAFile(lockPath);
   }
-  const auto refuse = [&](const std::string& text) {
+  const auto refuse = [&](const std::string& text, const std::string& why = kInUseReason) {
     ::unlink(h.mark.c_str());
     ::close(h.fd);
     box = text;
+    reason = why;
     return false;
   };
   if (gSimulatedComputer.empty() && ::flock(h.fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     if (err != EWOULDBLOCK) {
       ::close(h.fd);
-      vb::Raise(vb::kPathFileAccess, "Cannot lock " + lockPath + ": " + std::strerror(err));
+      RaiseHold("Cannot lock " + lockPath + ": " + std::strerror(err),
+                "the lock file " + lockPath + " could not be locked (" + std::strerror(err) + ")");
     }
     // A program of this computer holds the lock: its mark names it (nothing is removed).
     struct timespec now {};
@@ -579,11 +672,14 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
       const bool waitedOut = std::chrono::steady_clock::now() >= deadline;
       WriteMark(me, h);
       const Survey survey = SurveyMarks(me, h, waitedOut);
+      if (!survey.unlisted.empty())
+        return refuse(UnlistedMessage(dir, survey.unlisted), UnlistedCause(dir, survey.unlisted));
       if (survey.older) return refuse(InUseMessage(me, dir, *survey.older));
       if (!survey.undecided) break;
       ::unlink(h.mark.c_str());
       if (waitedOut)
-        vb::Raise(vb::kPathFileAccess, "Another program keeps starting in " + dir + " at the same moment.");
+        RaiseHold("Another program keeps starting in " + dir + " at the same moment.",
+                  "another Kestrin program keeps starting in the data folder at the same moment");
       const int base = 25 << std::min(attempt, 5);
       const auto pause = milliseconds(base + static_cast<int>(jitter() % static_cast<unsigned>(base)));
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
@@ -609,12 +705,17 @@ bool Take(State& s, const std::string& dir, const std::string& key, std::string&
 bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string& box, std::string& reason) {
   const Identity& me = Me(s);
   const Survey survey = SurveyMarks(me, h, true);
-  const auto fail = [&](const char* why, std::string text) {
+  const auto fail = [&](const std::string& why, std::string text) {
     reason = why;
     if (!runStart) s.disturbance = why;
     box = std::move(text);
     return false;
   };
+  if (!survey.unlisted.empty()) {
+    if (runStart) return fail(UnlistedCause(dir, survey.unlisted), UnlistedMessage(dir, survey.unlisted));
+    return fail(kUncheckedReason, UncheckedMessage(dir, "the folder cannot be listed (" + survey.unlisted + ")",
+                                                   std::string(kListingFix) + "run the reports again."));
+  }
   if (survey.older) {
     if (runStart) return fail(kInUseReason, InUseMessage(me, dir, *survey.older));
     if (!survey.older->unreadable.empty())
@@ -640,6 +741,32 @@ bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string
   return fail(kDisturbedReason, DisturbedMessage(dir, *stamp));
 }
 
+// Checks the folder where this process holds it, else takes it. False, with the box in `box`
+// and the cause in `s.refusal`, where another program holds it or whether one does cannot be
+// told.
+bool TakeOrCheck(State& s, const std::string& dir, bool runStart, std::string& box) {
+  std::string key;
+  if (const auto alias = s.aliases.find(dir); alias != s.aliases.end()) key = alias->second;
+  auto held = s.held.find(key);
+  if (held == s.held.end() || held->second.owner != ::getpid()) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+      RaiseHold("The data folder " + dir + " does not exist.", "the data folder " + dir + " does not exist",
+                vb::kPathNotFound);
+    key = Slashed(fs::canonical(dir).string());
+    s.aliases[dir] = key;
+    held = s.held.find(key);
+  }
+  if (held != s.held.end() && held->second.owner == ::getpid())
+    return Check(s, dir, held->second, runStart, box, s.refusal);
+  if (held != s.held.end()) {
+    // Inherited through fork: the lock belongs to the parent, which still holds it.
+    ::close(held->second.fd);
+    s.held.erase(held);
+  }
+  return Take(s, dir, key, box, s.refusal);
+}
+
 bool LockOrCheck(FolderArg& folder, bool runStart) {
   std::string dir;
   std::string box;  // shown once the hold's state is let go: a box waits for the user
@@ -650,26 +777,19 @@ bool LockOrCheck(FolderArg& folder, bool runStart) {
     // A run that begins has not been disturbed (yet).
     if (runStart) s.disturbance.clear();
     s.refusal.clear();
-    std::string key;
-    if (const auto alias = s.aliases.find(dir); alias != s.aliases.end()) key = alias->second;
-    auto held = s.held.find(key);
-    if (held == s.held.end() || held->second.owner != ::getpid()) {
-      std::error_code ec;
-      if (!fs::is_directory(dir, ec)) vb::Raise(vb::kPathNotFound, "The data folder " + dir + " does not exist.");
-      key = Slashed(fs::canonical(dir).string());
-      s.aliases[dir] = key;
-      held = s.held.find(key);
+    try {
+      return TakeOrCheck(s, dir, runStart, box);
+    } catch (const std::exception& e) {
+      // The messages that follow a refused run give its cause, whatever it was.
+      if (const auto* hold = dynamic_cast<const HoldError*>(&e)) {
+        s.refusal = hold->cause();
+      } else {
+        std::string what = e.what();
+        if (!what.empty() && what.back() == '.') what.pop_back();
+        s.refusal = "the data folder " + dir + " could not be locked (" + what + ")";
+      }
+      throw;
     }
-    if (held != s.held.end() && held->second.owner == ::getpid())
-      return Check(s, dir, held->second, runStart, box, s.refusal);
-    if (held != s.held.end()) {
-      // Inherited through fork: the lock belongs to the parent, which still holds it.
-      ::close(held->second.fd);
-      s.held.erase(held);
-    }
-    if (Take(s, dir, key, box)) return true;
-    s.refusal = kInUseReason;
-    return false;
   });
   if (!box.empty()) {
     vb::Err().Clear();

@@ -84,10 +84,13 @@ void WorkingFolder(const std::string& folder);
 // is within three minutes of the newest, and so does a mark that cannot be read (its box names
 // it). A mark without its fields is being made for a few seconds, then left over; something
 // other than a file holds nothing. Nothing here waits on a file of the folder, whatever its
-// kind. When another program holds the folder, its box ("The
-// data folder <folder> is in use by another Kestrin program...", naming that program and, for
-// one on another system, when its mark stops counting) is shown, nothing in the folder is
-// changed, and the result is false. The taking stamps the folder ("Kestrin.run") as this
+// kind. A folder that cannot be listed is never taken as free: the program is refused, and a
+// run's check fails, with a box naming the folder, the system's reason and what to do. A mark
+// of this program's removed or replaced is made again (by the refresh, or the next check),
+// and what cannot be cleared from its place is named. When another program holds the folder,
+// its box ("The data folder <folder> is in use by another Kestrin program...", naming that
+// program and, for one on another system, when its mark stops counting) is shown, nothing in
+// the folder is changed, and the result is false. The taking stamps the folder ("Kestrin.run") as this
 // program's.
 // A later call for a folder this process holds checks it: no older program's mark counts, and
 // the stamp is still this program's. Otherwise another program used the folder during this
@@ -107,9 +110,11 @@ bool bBeginDataFolderRun(FolderArg folder = {});
 // folder ("another Kestrin program used the data folder during the run"), or because a stamp
 // or mark that tells whether one did could not be read; "" when it did not.
 std::string DataFolderDisturbance();
-// Why the last bLockDataFolder or bBeginDataFolderRun of this process failed because of
-// another program ("another Kestrin program is working in the data folder", or one of
-// DataFolderDisturbance's causes); "" when it took or checked the folder, or failed otherwise.
+// Why the last bLockDataFolder or bBeginDataFolderRun of this process failed, as the cause that
+// the messages after a refused run give ("another Kestrin program is working in the data
+// folder", one of DataFolderDisturbance's causes, a folder that cannot be listed, a file of the
+// program's that is not a file, a stamp that could not be written, ...); "" when it took or
+// checked the folder.
 std::string DataFolderRefusal();
 // Gives up every folder this process holds (its marks removed, its locks released): the
 // program's end. A later call of bLockDataFolder takes a folder anew.

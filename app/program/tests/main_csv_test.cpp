@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "app/reports/viewer/frmReportWindow.h"
 #include "app/storage/modDataIO.h"
 #include "app/storage/modpublic.h"
+#include "platform/savefile/tests/disk_limit.h"
 
 namespace {
 
@@ -514,6 +519,49 @@ TEST_F(ReportsCommand, ARunRefusedTheScratchFolderSaysSoInTheCsvBox) {
   EXPECT_FALSE(fs::exists(window->csvPath));
   RenderMessage(host_.messages[0], *window, "main_reports_folder_in_use");
   RenderMessage(host_.messages[1], *window, "main_reports_csv_folder_in_use");
+}
+
+// A run refused at its start for any other cause: something that is not a file where the run
+// stamp goes, or a stamp that cannot be written (a full disk). The first box names the cause,
+// and the CSV's gives the same cause, not the scratch folder's files.
+TEST_F(ReportsCommand, ARunRefusedAtItsStartGivesItsCauseInTheCsvBox) {
+  const std::string stamp = modDataIO::DataFolder() + "Kestrin.run";
+  const auto notAFile = [&](const char* kind) {
+    return stamp + " is " + kind + ", where Kestrin keeps a file of its own";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> put;
+    std::string cause;  // in both boxes
+    std::string csvCause;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(stamp.c_str(), 0644), 0); }, notAFile("a FIFO"), notAFile("a FIFO")},
+      {"a folder", [&] { fs::create_directory(stamp); }, notAFile("a folder"), notAFile("a folder")},
+      {"a socket", [&] { ASSERT_EQ(mknod(stamp.c_str(), S_IFSOCK | 0644, 0), 0); }, notAFile("a socket"),
+       notAFile("a socket")},
+      {"a full disk", [] {}, "Cannot write " + stamp + ": File too large",
+       "this run's stamp could not be stored in the scratch folder (Cannot write " + stamp + ": File too large)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.messages.clear();
+    fs::remove(stamp);
+    c.put();
+    // The disk is full once the options (which save the settings) are accepted.
+    std::optional<savefile::testing::DiskOf> full;
+    if (std::string(c.name) == "a full disk") window->afterOptions = [&] { full.emplace(0); };
+    window->form().cmdReport_Click();
+    full.reset();
+    window->afterOptions = nullptr;
+    fs::remove(stamp);
+    std::string boxes;
+    for (const auto& m : host_.messages) boxes += m.title + ": " + m.text + "\n";
+    ASSERT_EQ(host_.messages.size(), 2u) << boxes;
+    EXPECT_NE(host_.messages[0].text.find(c.cause), std::string::npos) << boxes;
+    EXPECT_EQ(host_.messages[1].text, modDataIO::CsvNotWrittenMessage(window->csvPath, c.csvCause));
+    EXPECT_FALSE(fs::exists(window->csvPath));
+    if (std::string(c.name) == "a FIFO") RenderMessage(host_.messages[1], *window, "main_reports_csv_stamp_fifo");
+  }
 }
 
 }  // namespace

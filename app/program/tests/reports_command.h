@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ class ReportsWindow : public TestWindow {
   bool allSections = true;
   std::string csvPath;
   int optionsShown = 0;
+  // Runs once the options are answered (a test's fault that must not hit the options' own saves).
+  std::function<void()> afterOptions;
   bool ShowReportOptions() override {
     ++optionsShown;
     frmReportOptions dialog;
@@ -36,6 +39,7 @@ class ReportsWindow : public TestWindow {
       dialog.cmdOK_Click();
     else
       dialog.cmdCancel_Click();
+    if (afterOptions) afterOptions();
     return dialog.DialogOK();
   }
 };

@@ -450,3 +450,125 @@ TEST_F(DataFolderMarks, AScratchFileFailingAfterAnotherProgramTookTheFolderShows
   EXPECT_EQ(host_.messages[0].text.rfind("Another Kestrin program, process ", 0), 0u) << host_.messages[0].text;
   EXPECT_EQ(DataFolderDisturbance(), "another Kestrin program used the data folder during the run");
 }
+
+// A scratch folder that the user can write but not list (mode 0333, or a share that allows
+// going through a folder without listing it) hides the marks in it: it is never taken as free.
+// The program is refused at its start and at a run's, and a run's check fails, each with a box
+// naming the folder, the system's reason and what to do; a live program's mark is there all
+// along. (Ordinary user: root lists every folder.)
+TEST_F(DataFolderMarks, AFolderThatCannotBeListedIsNeverTakenAsFree) {
+  enum Moment { kProgramStart, kRunStart, kRunCheck };
+  const std::string refused =
+      " cannot be told: the folder cannot be listed (Permission denied). Nothing was changed. "
+      "Give your user the right to list that folder (read permission on it), then try again.";
+  const struct {
+    const char* name;
+    Moment moment;
+    std::string box;     // after the folder's name
+    std::string reason;  // DataFolderRefusal(), or for the check DataFolderDisturbance()
+  } cases[] = {
+      {"at the program's start", kProgramStart, refused, "cannot be listed (Permission denied)"},
+      {"at a run's start", kRunStart, refused, "cannot be listed (Permission denied)"},
+      {"in a run's check", kRunCheck,
+       " during this run cannot be told: the folder cannot be listed (Permission denied). So the run's results could "
+       "hold another program's numbers: none are shown, and the last report and summary CSV file stay as they were. "
+       "Give your user the right to list that folder (read permission on it), then run the reports again.",
+       "whether another Kestrin program used the data folder during the run cannot be told"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_ + std::to_string(++n) + "/";
+    const std::string live = folder + "Kestrin-0123456789abcdef0123456789abcdef.mark";
+    std::filesystem::create_directories(folder);
+    std::string reason;
+    const Outcome out = InChild("A", [&] {
+      AsOrdinaryUser(folder);
+      if (c.moment == kRunCheck && !bBeginDataFolderRun(folder)) return false;
+      if (c.moment == kRunStart && !bLockDataFolder(folder)) return false;
+      // A program on another computer, born long ago and fresh: it holds the folder.
+      std::ofstream(live) << ForeignFields() << "born=1.000000000\n";
+      if (chmod(folder.c_str(), 0333) != 0) return false;
+      const bool ok = c.moment == kProgramStart ? bLockDataFolder(folder)
+                      : c.moment == kRunStart   ? bBeginDataFolderRun(folder)
+                                                : bLockDataFolder(folder);
+      const std::string why = c.moment == kRunCheck ? DataFolderDisturbance() : DataFolderRefusal();
+      const std::string expected = c.moment == kRunCheck ? c.reason : "the data folder " + folder + " " + c.reason;
+      return !ok && why == expected;
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_TRUE(out.ok) << out.box << " (status " << out.status << ")";
+    const std::string start = c.moment == kRunCheck ? "Whether another Kestrin program used the data folder "
+                                                    : "Whether another Kestrin program is working in the data folder ";
+    EXPECT_EQ(out.box, start + folder + c.box);
+    EXPECT_TRUE(std::filesystem::exists(live));
+  }
+}
+
+// This program's mark removed or replaced while it runs (by a user, or by a program that took
+// it for left over): something other than the file it made holds nothing for the others, so
+// the refresh makes the mark again and a program on another computer is still refused. What
+// cannot be cleared from the mark's place (a folder with files in it) is named by the next
+// check; once it is gone, the check makes the mark again and passes.
+TEST_F(DataFolderMarks, AnOwnMarkRemovedOrReplacedIsMadeAgainOrNamed) {
+  SetDataFolderMarkTimes(50ms, 3min);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> put;
+    bool clearable;
+  } cases[] = {
+      {"removed", [](const std::string&) {}, true},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+      {"an empty folder", [](const std::string& p) { std::filesystem::create_directory(p); }, true},
+      {"another file", [](const std::string& p) { WriteAll(p, ForeignFields() + "born=1.000000000\n"); }, true},
+      {"a folder with a file in it",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         WriteAll(p + "/kept", "a user's");
+       },
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = folder_ + std::to_string(++n) + "/";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(bLockDataFolder(folder));
+    std::string mark;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().extension() == ".mark") mark = e.path().string();
+    ASSERT_FALSE(mark.empty());
+    const std::string id = "id=" + mark.substr(folder.size() + 8, 32) + "\n";
+    std::filesystem::remove(mark);
+    c.put(mark);
+    const auto isMark = [&] {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(std::filesystem::symlink_status(mark, ec)) &&
+             ReadAll(mark).rfind(id, 0) == 0;
+    };
+    if (c.clearable) {
+      // The refresh, every 50 ms here, makes it again.
+      for (int i = 0; i < 200 && !isMark(); ++i) std::this_thread::sleep_for(10ms);
+      EXPECT_TRUE(isMark());
+      const Outcome other = InChild("B", [&] { return bLockDataFolder(folder); });
+      EXPECT_FALSE(other.ok);
+      EXPECT_EQ(other.box.rfind("The data folder " + folder + " is in use by another Kestrin program: process " +
+                                    std::to_string(getpid()) + " on the computer ",
+                                0),
+                0u)
+          << other.box;
+      EXPECT_TRUE(bLockDataFolder(folder));
+      EXPECT_TRUE(host_.messages.empty());
+    } else {
+      EXPECT_FALSE(bLockDataFolder(folder));
+      EXPECT_NE(TakeMessage().find("Not a file: " + mark +
+                                   " is a folder, where Kestrin keeps a file of its own. Remove it, then try again."),
+                std::string::npos);
+      EXPECT_EQ(ReadAll(mark + "/kept"), "a user's");
+      std::filesystem::remove_all(mark);
+      EXPECT_TRUE(bLockDataFolder(folder));
+      EXPECT_TRUE(isMark());
+      EXPECT_TRUE(host_.messages.empty());
+    }
+  }
+}
