@@ -534,13 +534,14 @@ TEST_F(ReportsCommand, ARunRefusedAtItsStartGivesItsCauseInTheCsvBox) {
     std::function<void()> put;
     std::string cause;  // in both boxes
     std::string csvCause;
+    bool fullDisk = false;
   } cases[] = {
       {"a FIFO", [&] { ASSERT_EQ(mkfifo(stamp.c_str(), 0644), 0); }, notAFile("a FIFO"), notAFile("a FIFO")},
       {"a folder", [&] { fs::create_directory(stamp); }, notAFile("a folder"), notAFile("a folder")},
       {"a socket", [&] { ASSERT_EQ(mknod(stamp.c_str(), S_IFSOCK | 0644, 0), 0); }, notAFile("a socket"),
        notAFile("a socket")},
       {"a full disk", [] {}, "Cannot write " + stamp + ": File too large",
-       "this run's stamp could not be stored in the scratch folder (Cannot write " + stamp + ": File too large)"},
+       "this run's stamp could not be stored in the scratch folder (Cannot write " + stamp + ": File too large)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -549,7 +550,7 @@ TEST_F(ReportsCommand, ARunRefusedAtItsStartGivesItsCauseInTheCsvBox) {
     c.put();
     // The disk is full once the options (which save the settings) are accepted.
     std::optional<savefile::testing::DiskOf> full;
-    if (std::string(c.name) == "a full disk") window->afterOptions = [&] { full.emplace(0); };
+    if (c.fullDisk) window->afterOptions = [&] { full.emplace(0); };
     window->form().cmdReport_Click();
     full.reset();
     window->afterOptions = nullptr;
