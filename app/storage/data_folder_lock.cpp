@@ -528,14 +528,17 @@ struct timespec KeepOwnMark(const Identity& me, Held& h) {
     return m && m->unreadable.empty() && (*m)["id"] == me.id && Birth((*m)["born"]) == h.born;
   };
   std::optional<Mark> there = ReadMark(h.mark);
+  struct stat st {};
   if (mine(there)) {
-    if (::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int err = errno;
+    if (::utimensat(AT_FDCWD, h.mark.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0 && ::lstat(h.mark.c_str(), &st) == 0)
+      return st.st_mtim;
+    // A mark removed between the read and the refresh is made again below; any other failure
+    // is named.
+    const int err = errno;
+    if (err != ENOENT)
       RaiseHold("Cannot refresh " + h.mark + ": " + std::strerror(err),
                 "this program's mark " + h.mark + " could not be refreshed (" + std::strerror(err) + ")");
-    }
-    there = ReadMark(h.mark);
-    if (mine(there)) return there->time;
+    there.reset();
   }
   if (there) {
     std::error_code ec;
@@ -547,7 +550,6 @@ struct timespec KeepOwnMark(const Identity& me, Held& h) {
           "this program's mark " + h.mark + " was replaced by a file that could not be removed (" + ec.message() + ")");
   }
   WriteMark(me, h);
-  struct stat st {};
   if (::lstat(h.mark.c_str(), &st) != 0)
     RaiseHold("Cannot read " + h.mark, "this program's mark " + h.mark + " could not be read");
   return st.st_mtim;
@@ -606,15 +608,15 @@ std::string UncheckedMessage(const std::string& folder, const std::string& what,
 
 // The folder's list of files, where the marks are, cannot be read (its read permission is
 // missing, or a share allows going through it without listing it).
+std::string CannotBeListed(const std::string& reason) { return "cannot be listed (" + reason + ")"; }
 std::string UnlistedCause(const std::string& folder, const std::string& reason) {
-  return "the data folder " + folder + " cannot be listed (" + reason + ")";
+  return "the data folder " + folder + " " + CannotBeListed(reason);
 }
 constexpr const char* kListingFix = "Give your user the right to list that folder (read permission on it), then ";
 
 std::string UnlistedMessage(const std::string& folder, const std::string& reason) {
-  return "Whether another Kestrin program is working in the data folder " + folder +
-         " cannot be told: the folder cannot be listed (" + reason + "). Nothing was changed. " + kListingFix +
-         "try again.";
+  return "Whether another Kestrin program is working in the data folder " + folder + " cannot be told: the folder " +
+         CannotBeListed(reason) + ". Nothing was changed. " + kListingFix + "try again.";
 }
 
 constexpr const char* kDisturbedReason = "another Kestrin program used the data folder during the run";
@@ -713,7 +715,7 @@ bool Check(State& s, const std::string& dir, Held& h, bool runStart, std::string
   };
   if (!survey.unlisted.empty()) {
     if (runStart) return fail(UnlistedCause(dir, survey.unlisted), UnlistedMessage(dir, survey.unlisted));
-    return fail(kUncheckedReason, UncheckedMessage(dir, "the folder cannot be listed (" + survey.unlisted + ")",
+    return fail(kUncheckedReason, UncheckedMessage(dir, "the folder " + CannotBeListed(survey.unlisted),
                                                    std::string(kListingFix) + "run the reports again."));
   }
   if (survey.older) {

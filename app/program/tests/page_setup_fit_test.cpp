@@ -41,8 +41,8 @@ class PageSetupFit : public PLVTableTest {
   }
 
   // What of the laid-out pages breaks the rule: pictures past the text's edge, a footer logo
-  // off the text's centre, lines that end
-  // inside a word or a number ("page 3: 15,14|3", "page 6: 1,|516,038").
+  // off the text's centre, lines that end inside a word or a number ("page 3: 15,14|3",
+  // "page 6: 1,|516,038").
   std::vector<std::string> Faults() {
     std::vector<std::string> faults;
     const Layout& layout = ed().layout();

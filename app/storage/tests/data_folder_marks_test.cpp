@@ -102,6 +102,14 @@ int Marks(const std::string& folder) {
   return n;
 }
 
+// The path of a folder's one mark ("" for none).
+std::string OnlyMark(const std::string& folder) {
+  std::string mark;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".mark") mark = e.path().string();
+  return mark;
+}
+
 }  // namespace
 
 class DataFolderMarks : public StorageTest {
@@ -212,10 +220,7 @@ TEST_F(DataFolderMarks, OnThisComputerAKilledProgramsMarkCountsNoLonger) {
 // (containers): a mark is another program's by its id alone.
 TEST_F(DataFolderMarks, AMarkWithThisComputersNameAndProcessNumberIsAnotherProgram) {
   ASSERT_TRUE(bLockDataFolder(folder_));
-  const auto own = std::filesystem::directory_iterator(folder_);
-  std::string mark;
-  for (const auto& e : own)
-    if (e.path().extension() == ".mark") mark = ReadAll(e.path());
+  const std::string mark = ReadAll(OnlyMark(folder_));
   ASSERT_FALSE(mark.empty());
   // The same computer name and process number, another system, born earlier.
   std::string twin;
@@ -534,9 +539,7 @@ TEST_F(DataFolderMarks, AnOwnMarkRemovedOrReplacedIsMadeAgainOrNamed) {
     const std::string folder = folder_ + std::to_string(++n) + "/";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(bLockDataFolder(folder));
-    std::string mark;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().extension() == ".mark") mark = e.path().string();
+    const std::string mark = OnlyMark(folder);
     ASSERT_FALSE(mark.empty());
     const std::string id = "id=" + mark.substr(folder.size() + 8, 32) + "\n";
     std::filesystem::remove(mark);
